@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "entry/handlers.h"
+#include "driver_request.h"
 #include "gates/byte_order.h"
 #include "orlkit/orlkit_sim.h"
 
@@ -33,11 +33,7 @@ struct QuietHost {
 };
 
 int32_t Call(DriverInstance* instance, uint32_t code, void* subject, int32_t ownNumber = 2) {
-  DriverRequest request{};
-  request.instance = instance;
-  request.functionCode = code;
-  request.ownNumber = ownNumber;
-  request.subject = subject;
+  DriverRequest request = zelstr_test::MakeRequest(code, instance, ownNumber, subject);
   benchmark::DoNotOptimize(request);
   return ZelMain(&request);
 }
@@ -45,37 +41,35 @@ int32_t Call(DriverInstance* instance, uint32_t code, void* subject, int32_t own
 // ---- Dispatch --------------------------------------------------------------------------
 
 using FloorHandler = int32_t (*)(const DriverRequest*);
-int32_t FloorNothing(const DriverRequest*) { return 0; }
+int32_t FloorNothing(const DriverRequest*) { return ZEL_RESULT_DONE; }
 int32_t FloorRefuse(const DriverRequest*) {
   err(ZEL_CLASS_INFO, "ZELSTR> BlockParse() not supported");
-  return 1;
+  return ZEL_RESULT_FAILED;
 }
-FloorHandler floorTable[17] = {nullptr,      nullptr, FloorNothing, nullptr, FloorRefuse};
+FloorHandler floorTable[ZEL_HANDLER_SLOTS] = {nullptr, nullptr, FloorNothing, nullptr, FloorRefuse};
 
 int32_t FloorDispatch(const DriverRequest* request) {
   const uint32_t code = request->functionCode;
-  if (code > 16) return 2;
+  if (code >= ZEL_HANDLER_SLOTS) return ZEL_RESULT_NO_HANDLER;
   FloorHandler handler = floorTable[code];
-  return handler == nullptr ? 2 : handler(request);
+  return handler == nullptr ? ZEL_RESULT_NO_HANDLER : handler(request);
 }
 
 void Dispatch(benchmark::State& state, uint32_t code, bool floor) {
   QuietHost host;
   DriverInstance instance{};
-  DriverRequest request{};
-  request.instance = &instance;
-  request.functionCode = code;
+  const DriverRequest request = zelstr_test::MakeRequest(code, &instance);
   for (auto _ : state) {
     benchmark::DoNotOptimize(request);
     benchmark::DoNotOptimize(floor ? FloorDispatch(&request) : ZelMain(&request));
   }
 }
-BENCHMARK_CAPTURE(Dispatch, ZelMain/NoOp, 2u, false);
-BENCHMARK_CAPTURE(Dispatch, Floor/ZelMain/NoOp, 2u, true);
-BENCHMARK_CAPTURE(Dispatch, ZelMain/Refused, 4u, false);
-BENCHMARK_CAPTURE(Dispatch, Floor/ZelMain/Refused, 4u, true);
-BENCHMARK_CAPTURE(Dispatch, ZelMain/Above16, 17u, false);
-BENCHMARK_CAPTURE(Dispatch, Floor/ZelMain/Above16, 17u, true);
+BENCHMARK_CAPTURE(Dispatch, ZelMain/NoOp, ZEL_CODE_NOTHING_2, false);
+BENCHMARK_CAPTURE(Dispatch, Floor/ZelMain/NoOp, ZEL_CODE_NOTHING_2, true);
+BENCHMARK_CAPTURE(Dispatch, ZelMain/Refused, ZEL_CODE_BLOCK_PARSE, false);
+BENCHMARK_CAPTURE(Dispatch, Floor/ZelMain/Refused, ZEL_CODE_BLOCK_PARSE, true);
+BENCHMARK_CAPTURE(Dispatch, ZelMain/Above16, ZEL_HANDLER_SLOTS, false);
+BENCHMARK_CAPTURE(Dispatch, Floor/ZelMain/Above16, ZEL_HANDLER_SLOTS, true);
 
 // ---- GetZelInfo -------------------------------------------------------------------------
 
@@ -95,7 +89,7 @@ void Info(benchmark::State& state, bool floor) {
       info.word28 = 0;
       err(ZEL_CLASS_INFO, "ZELSTR> GetZelInfo() exited");
     } else {
-      Call(nullptr, 14, &info);
+      Call(nullptr, ZEL_CODE_GET_ZEL_INFO, &info);
     }
     benchmark::DoNotOptimize(info);
   }
@@ -109,18 +103,20 @@ BENCHMARK_CAPTURE(Info, Floor/GetZelInfo, true);
 int32_t FloorParse(GateDefinition& gate, DriverInstance& instance) {
   char work[256];
   const std::size_t length = std::strlen(gate.addressString);
-  if (length != 13) return 1;
+  if (length != 13) return ZEL_RESULT_FAILED;
   std::memcpy(work, gate.addressString, length + 1);
   gate.gateNumber = instance.gateCount++;
   gate.targetNumber = static_cast<uint32_t>((work[8] - '0') * 10 + (work[9] - '0'));
   const uint32_t strlength = static_cast<uint32_t>((work[10] - '0') * 10 + (work[11] - '0'));
   const uint32_t elementSize = static_cast<uint32_t>(work[12] - '0');
-  gate.sizeWord = elementSize << 16 | strlength;
+  gate.sizeWord = ZelMakeSizeWord(strlength, elementSize);
   std::size_t end = 8;
   while (end > 0 && work[end - 1] == ' ') --end;
   work[end] = '\0';
-  return OrlParseBlock(0, static_cast<uint8_t>(gate.targetNumber), work,
-                       strlength / elementSize) == 0 ? 0 : 1;
+  return OrlParseBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(gate.targetNumber), work,
+                       strlength / elementSize) == ORL_RESULT_DONE
+             ? ZEL_RESULT_DONE
+             : ZEL_RESULT_FAILED;
 }
 
 void Parse(benchmark::State& state, bool floor) {
@@ -133,7 +129,7 @@ void Parse(benchmark::State& state, bool floor) {
   gate.addressString = "AB12    03202";
   gate.gateType = ZEL_GATE_TYPE_STRING;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(floor ? FloorParse(gate, instance) : Call(&instance, 3, &gate));
+    benchmark::DoNotOptimize(floor ? FloorParse(gate, instance) : Call(&instance, ZEL_CODE_SINGLE_PARSE, &gate));
     benchmark::DoNotOptimize(gate);
   }
 }
@@ -159,14 +155,14 @@ void Transfer(benchmark::State& state, uint32_t code, bool floor) {
   access.addressString = elementSize == 1 ? "AB12    03801" : elementSize == 2 ? "AB12    03802"
                                                                                 : "AB12    03804";
   access.targetNumber = 3;
-  access.sizeWord = elementSize << 16 | 80u;
+  access.sizeWord = ZelMakeSizeWord(ZEL_MAX_STRING_LENGTH, elementSize);
   access.valueBuffer = value;
   const bool bytes = elementSize >= 2 && (swapCode & 1);
   const bool words = elementSize == 4 && (swapCode & 2);
   for (auto _ : state) {
     if (!floor) {
       benchmark::DoNotOptimize(Call(&instance, code, &access));
-    } else if (code == 5) {
+    } else if (code == ZEL_CODE_SINGLE_READ) {
       std::memcpy(value, memory, 80);
       if (words) zelstr::SwapWords(value);
       if (bytes) zelstr::SwapBytes(value);
@@ -188,10 +184,10 @@ void TransferArguments(benchmark::internal::Benchmark* b) {
     for (int64_t swap = 0; swap < 4; ++swap) b->Args({size, swap});
   }
 }
-BENCHMARK_CAPTURE(Transfer, SingleRead, 5u, false)->Apply(TransferArguments);
-BENCHMARK_CAPTURE(Transfer, Floor/SingleRead, 5u, true)->Apply(TransferArguments);
-BENCHMARK_CAPTURE(Transfer, SingleWrite, 7u, false)->Apply(TransferArguments);
-BENCHMARK_CAPTURE(Transfer, Floor/SingleWrite, 7u, true)->Apply(TransferArguments);
+BENCHMARK_CAPTURE(Transfer, SingleRead, ZEL_CODE_SINGLE_READ, false)->Apply(TransferArguments);
+BENCHMARK_CAPTURE(Transfer, Floor/SingleRead, ZEL_CODE_SINGLE_READ, true)->Apply(TransferArguments);
+BENCHMARK_CAPTURE(Transfer, SingleWrite, ZEL_CODE_SINGLE_WRITE, false)->Apply(TransferArguments);
+BENCHMARK_CAPTURE(Transfer, Floor/SingleWrite, ZEL_CODE_SINGLE_WRITE, true)->Apply(TransferArguments);
 
 // ---- ColdStart ----------------------------------------------------------------------------
 
@@ -225,7 +221,7 @@ void ColdStart(benchmark::State& state, bool floor) {
       std::fclose(file);
       benchmark::DoNotOptimize(count);
     } else {
-      benchmark::DoNotOptimize(Call(&instance, 1, nullptr));
+      benchmark::DoNotOptimize(Call(&instance, ZEL_CODE_COLD_START, nullptr));
     }
   }
   std::filesystem::current_path(previous);

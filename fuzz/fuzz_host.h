@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_request.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelstr/host_interface.h"
 
@@ -32,12 +33,7 @@ inline void StartQuietHost() {
 }
 
 inline int32_t Call(DriverInstance* instance, uint32_t code, int32_t ownNumber, void* subject) {
-  DriverRequest request{};
-  request.instance = instance;
-  request.functionCode = code;
-  request.ownNumber = ownNumber;
-  request.subject = subject;
-  return ZelMain(&request);
+  return zelstr_test::CallDriver(&ZelMain, code, instance, ownNumber, subject);
 }
 
 inline std::vector<Message> TakeMessages() {

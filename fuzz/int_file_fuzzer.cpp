@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unsigned char before[sizeof(record)];
   std::memcpy(before, record, sizeof(record));
 
-  FUZZ_CHECK(fuzzhost::Call(instance, 1, 2, nullptr) == 0);
+  FUZZ_CHECK(fuzzhost::Call(instance, ZEL_CODE_COLD_START, 2, nullptr) == ZEL_RESULT_DONE);
   FUZZ_CHECK(instance->gateCount == 0);
   FUZZ_CHECK(instance->gasLength >= 0 && instance->gasLength <= 31);
   for (uint8_t code : instance->swapTable) FUZZ_CHECK(code == kUnset || code <= 3);

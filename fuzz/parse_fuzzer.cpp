@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzzhost::StartQuietHost();
   const uint32_t answer = kAnswers[(control & 0x7F) % (sizeof(kAnswers) / sizeof(kAnswers[0]))];
-  for (uint32_t target = 0; target < 16; ++target) OrlSimInstall(target, 1, 1);
-  for (uint32_t target = 0; target < 16 && answer != 0; ++target) {
+  for (uint32_t target = 0; target <= ZEL_MAX_TARGET_NUMBER; ++target) OrlSimInstall(target, 1, 1);
+  for (uint32_t target = 0; target <= ZEL_MAX_TARGET_NUMBER && answer != 0; ++target) {
     OrlSimInject(ORL_SIM_PARSE, target, answer, 0);
   }
 
@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unsigned char before[sizeof(record)];
   std::memcpy(before, record, sizeof(record));
 
-  const int32_t result = fuzzhost::Call(&instance, 3, 2, gate);
+  const int32_t result = fuzzhost::Call(&instance, ZEL_CODE_SINGLE_PARSE, 2, gate);
   const std::vector<fuzzhost::Message> messages = fuzzhost::TakeMessages();
-  FUZZ_CHECK(result == 0 || result == 1);
-  FUZZ_CHECK(messages.size() == (result == 1 ? 1u : 0u));
-  if (result == 1) {
+  FUZZ_CHECK(result == ZEL_RESULT_DONE || result == ZEL_RESULT_FAILED);
+  FUZZ_CHECK(messages.size() == (result == ZEL_RESULT_FAILED ? 1u : 0u));
+  if (result == ZEL_RESULT_FAILED) {
     FUZZ_CHECK(messages[0].messageClass == ZEL_CLASS_INFO);
     FUZZ_CHECK(fuzzhost::StartsWith(messages[0].text, "ZELSTR> SingleParse() "));
   }
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   uint32_t untouched;
   std::memset(&untouched, kPattern, sizeof(untouched));
-  const std::string text = result == 1 ? messages[0].text : "";
+  const std::string text = result == ZEL_RESULT_FAILED ? messages[0].text : "";
   const bool beforeTarget = fuzzhost::StartsWith(text, "ZELSTR> SingleParse() illegal length") ||
                             fuzzhost::StartsWith(text, "ZELSTR> SingleParse() illegal ZEL number");
   const bool beforeSize = fuzzhost::StartsWith(text, "ZELSTR> SingleParse() illegal string length");
@@ -85,22 +85,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (beforeTarget) {
     FUZZ_CHECK(gate->targetNumber == untouched && gate->sizeWord == untouched);
   } else {
-    FUZZ_CHECK(gate->targetNumber <= 15);
+    FUZZ_CHECK(gate->targetNumber <= ZEL_MAX_TARGET_NUMBER);
   }
   if (beforeSize) FUZZ_CHECK(gate->sizeWord == untouched);
-  if (beforeElement) FUZZ_CHECK(gate->sizeWord <= 80);
+  if (beforeElement) FUZZ_CHECK(gate->sizeWord <= ZEL_MAX_STRING_LENGTH);
   FUZZ_CHECK(OrlSimCallCount() == (asked ? 1u : 0u));
   if (!asked) return 0;
 
-  const uint32_t length = gate->sizeWord & 0xFFFFu;
-  const uint32_t elementSize = gate->sizeWord >> 16;
-  FUZZ_CHECK(elementSize == 1 || elementSize == 2 || elementSize == 4);
-  FUZZ_CHECK(length <= 80 && length % elementSize == 0);
+  const uint32_t length = ZelStringLengthOf(gate->sizeWord);
+  const uint32_t elementSize = ZelElementSizeOf(gate->sizeWord);
+  FUZZ_CHECK(ZelIsElementSize(elementSize));
+  FUZZ_CHECK(length <= ZEL_MAX_STRING_LENGTH && length % elementSize == 0);
   FUZZ_CHECK(std::strlen(address.c_str()) == static_cast<std::size_t>(width) + 5);
   const OrlSimCall* call = OrlSimCallAt(0);
-  FUZZ_CHECK(call->kind == ORL_SIM_PARSE && call->mode == 0);
+  FUZZ_CHECK(call->kind == ORL_SIM_PARSE && call->mode == ORL_MODE_DEFAULT);
   FUZZ_CHECK(call->target == gate->targetNumber && call->count == length / elementSize);
   FUZZ_CHECK(std::string(call->address) == ExpectedPart(address.c_str(), width));
-  FUZZ_CHECK((result == 0) == ((answer & 0xFFFFu) == 0));
+  FUZZ_CHECK((result == ZEL_RESULT_DONE) == ((answer & ORL_RESULT_MASK) == ORL_RESULT_DONE));
   return 0;
 }

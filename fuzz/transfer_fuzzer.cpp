@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t width = static_cast<int8_t>(data[8]);
   const uint8_t control = data[9];
   if (control & 0x40) {  // most runs keep to words that SingleParse can store
-    sizeWord = (uint32_t{1} << ((sizeWord >> 16) % 3)) << 16 | ((sizeWord & 0xFFFF) % 81);
-    sizeWord &= ~((sizeWord >> 16) - 1);  // a multiple of the element size
+    const uint32_t elementSize = uint32_t{1} << (ZelElementSizeOf(sizeWord) % 3);
+    const uint32_t length = ZelStringLengthOf(sizeWord) % (ZEL_MAX_STRING_LENGTH + 1);
+    sizeWord = ZelMakeSizeWord(length & ~(elementSize - 1), elementSize);  // a multiple
     targetNumber %= 16;
   }
   const bool write = (control & 0x80) != 0;
@@ -78,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GateAccess accessBefore;
   std::memcpy(&accessBefore, &access, sizeof(access));
 
-  const int32_t result = fuzzhost::Call(&instance, write ? 7 : 5, 2, &access);
+  const int32_t result = fuzzhost::Call(&instance, write ? ZEL_CODE_SINGLE_WRITE : ZEL_CODE_SINGLE_READ, 2, &access);
   const std::vector<fuzzhost::Message> messages = fuzzhost::TakeMessages();
-  FUZZ_CHECK(result == 0 || result == 1);
-  FUZZ_CHECK(messages.size() == (result == 1 ? 1u : 0u));
-  if (result == 1) {
+  FUZZ_CHECK(result == ZEL_RESULT_DONE || result == ZEL_RESULT_FAILED);
+  FUZZ_CHECK(messages.size() == (result == ZEL_RESULT_FAILED ? 1u : 0u));
+  if (result == ZEL_RESULT_FAILED) {
     FUZZ_CHECK(messages[0].messageClass == ZEL_CLASS_INFO);
     FUZZ_CHECK(fuzzhost::StartsWith(messages[0].text, write ? "ZELSTR> SingleWrite() "
                                                             : "ZELSTR> SingleRead() "));
@@ -90,14 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(std::memcmp(&access, &accessBefore, sizeof(access)) == 0);
   FUZZ_CHECK(std::memcmp(&instance, &instanceBefore, sizeof(instance)) == 0);
 
-  const uint32_t length = sizeWord & 0xFFFFu;
-  const uint32_t elementSize = sizeWord >> 16;
-  const bool legal = (elementSize == 1 || elementSize == 2 || elementSize == 4) &&
-                     length <= 80 && length % elementSize == 0 && targetNumber < 18 &&
+  const uint32_t length = ZelStringLengthOf(sizeWord);
+  const uint32_t elementSize = ZelElementSizeOf(sizeWord);
+  const bool legal = ZelIsElementSize(elementSize) && length <= ZEL_MAX_STRING_LENGTH &&
+                     length % elementSize == 0 && targetNumber < ZEL_SWAP_ENTRIES &&
                      std::strlen(address.c_str()) < 256;
   FUZZ_CHECK(OrlSimCallCount() == (legal ? 1u : 0u));
   if (!legal) {
-    FUZZ_CHECK(result == 1);
+    FUZZ_CHECK(result == ZEL_RESULT_FAILED);
     FUZZ_CHECK(std::memcmp(buffer, bufferBefore, sizeof(buffer)) == 0);
     return 0;
   }
@@ -106,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     FUZZ_CHECK(std::memcmp(buffer + ZEL_VALUE_BUFFER_SIZE, bufferBefore + ZEL_VALUE_BUFFER_SIZE,
                            kGuard) == 0);
-    if (result == 0) FUZZ_CHECK(buffer[length] == '\0');
-    if (result == 1) FUZZ_CHECK(std::memcmp(buffer, bufferBefore, sizeof(buffer)) == 0);
+    if (result == ZEL_RESULT_DONE) FUZZ_CHECK(buffer[length] == '\0');
+    if (result == ZEL_RESULT_FAILED) FUZZ_CHECK(std::memcmp(buffer, bufferBefore, sizeof(buffer)) == 0);
   }
   return 0;
 }

@@ -31,7 +31,7 @@ class BlockTransferTest : public HostTest {
     std::memset(&access, 0xDD, sizeof(access));
     access.addressString = address;
     access.targetNumber = target;
-    access.sizeWord = (elementSize << 16) | length;
+    access.sizeWord = ZelMakeSizeWord(length, elementSize);
     access.valueBuffer = buffer.data();
     const GateAccess before = access;
     const int32_t result = Call(code, &access);
@@ -55,13 +55,13 @@ TEST_F(BlockTransferTest, WorkedTransfers) {
     if (row.write) {
       ValueBuffer buffer = HostBuffer(row.hostText);
       const ValueBuffer given = buffer;
-      ASSERT_EQ(Transfer(7, row.elementSize, row.length, buffer), 0);
+      ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_WRITE, row.elementSize, row.length, buffer), ZEL_RESULT_DONE);
       EXPECT_EQ(buffer, given) << "the host's buffer is back in its order";
       EXPECT_EQ(std::vector<uint8_t>(memory, memory + row.length), row.targetBytes);
     } else {
       std::memcpy(memory, row.targetBytes.data(), row.targetBytes.size());
       ValueBuffer buffer = HostBuffer("");
-      ASSERT_EQ(Transfer(5, row.elementSize, row.length, buffer), 0);
+      ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_READ, row.elementSize, row.length, buffer), ZEL_RESULT_DONE);
       EXPECT_EQ(std::string(buffer.data()), row.hostText);
       EXPECT_EQ(buffer[row.length], '\0');
     }
@@ -92,9 +92,9 @@ TEST_F(BlockTransferTest, EveryValueReadsBackAsItWasWritten) {
           std::string value = text.substr(0, std::min(valueLength, text.size()));
           value.resize(valueLength, 'x');
           ValueBuffer written = HostBuffer(value);
-          ASSERT_EQ(Transfer(7, elementSize, length, written), 0);
+          ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_WRITE, elementSize, length, written), ZEL_RESULT_DONE);
           ValueBuffer read = HostBuffer("", '\x7E');
-          ASSERT_EQ(Transfer(5, elementSize, length, read), 0);
+          ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_READ, elementSize, length, read), ZEL_RESULT_DONE);
           ASSERT_EQ(std::string(read.data()), value);
         }
       }
@@ -108,12 +108,12 @@ TEST_F(BlockTransferTest, EightyCharactersWithoutNulAreReversedBothWays) {
   for (int i = 0; i < 80; ++i) text += static_cast<char>('!' + i);
   ValueBuffer buffer = HostBuffer(text, '\x7E');
   const ValueBuffer given = buffer;
-  ASSERT_EQ(Transfer(7, 4, 80, buffer), 0);
+  ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_WRITE, 4, 80, buffer), ZEL_RESULT_DONE);
   EXPECT_EQ(buffer, given);
   for (int i = 0; i < 80; ++i) EXPECT_EQ(memory[i], static_cast<uint8_t>(text[i ^ 3])) << i;
 
   ValueBuffer read = HostBuffer("", '\x7E');
-  ASSERT_EQ(Transfer(5, 4, 80, read), 0);
+  ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_READ, 4, 80, read), ZEL_RESULT_DONE);
   EXPECT_EQ(std::string(read.data()), text);
   EXPECT_EQ(read[80], '\0');
   for (std::size_t i = 81; i < read.size(); ++i) EXPECT_EQ(read[i], '\x7E') << i;
@@ -122,7 +122,7 @@ TEST_F(BlockTransferTest, EightyCharactersWithoutNulAreReversedBothWays) {
 TEST_F(BlockTransferTest, LengthZeroAsksForNoElementsAndStoresTheNulLast) {
   StartTransferCase(2, 1);
   ValueBuffer buffer = HostBuffer("ABCD");
-  ASSERT_EQ(Transfer(5, 2, 0, buffer), 0);
+  ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_READ, 2, 0, buffer), ZEL_RESULT_DONE);
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_EQ(Calls()[0].count, 0u);
   // The exchange ran over the earlier contents, then the NUL went to offset 0.
@@ -134,7 +134,7 @@ TEST_F(BlockTransferTest, ExchangesStopAtTheFirstNulFromTheTarget) {
   const uint8_t fromTarget[] = {0x42, 0x41, 0x00, 0x43, 0x44, 0x45, 0x46, 0x47};
   std::memcpy(memory, fromTarget, sizeof(fromTarget));
   ValueBuffer buffer = HostBuffer("");
-  ASSERT_EQ(Transfer(5, 2, 8, buffer), 0);
+  ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_READ, 2, 8, buffer), ZEL_RESULT_DONE);
   EXPECT_EQ(std::string(buffer.data(), 9), std::string("AB\x43\0DEFG\0", 9));
 }
 
@@ -146,13 +146,13 @@ struct ResultCase {
 };
 
 constexpr ResultCase kResultCases[] = {
-    {"1 quotes the address part", 1, "ZELSTR> SingleRead() 'AB12' parse error on ZEL3",
+    {"1 quotes the address part", ORL_RESULT_REJECTED, "ZELSTR> SingleRead() 'AB12' parse error on ZEL3",
      "ZELSTR> SingleWrite() 'AB12' parse error on ZEL3"},
-    {"2", 2, "ZELSTR> SingleRead() recovery comm error ZEL3",
+    {"2", ORL_RESULT_RECOVERY_ERROR, "ZELSTR> SingleRead() recovery comm error ZEL3",
      "ZELSTR> SingleWrite() recovery comm error ZEL3"},
-    {"3 has no text of its own", 3, "ZELSTR> SingleRead() Orl5ReadBlock() ZEL3 rc 3",
+    {"3 has no text of its own", ORL_RESULT_NOT_INSTALLED, "ZELSTR> SingleRead() Orl5ReadBlock() ZEL3 rc 3",
      "ZELSTR> SingleWrite() Orl5WriteBlock() ZEL3 rc 3"},
-    {"7", 7, "ZELSTR> SingleRead() communication error ZEL3",
+    {"7", ORL_RESULT_COMM_ERROR, "ZELSTR> SingleRead() communication error ZEL3",
      "ZELSTR> SingleWrite() communication error ZEL3"},
     {"9", 9, "ZELSTR> SingleRead() Orl5ReadBlock() ZEL3 rc 9",
      "ZELSTR> SingleWrite() Orl5WriteBlock() ZEL3 rc 9"},
@@ -170,12 +170,12 @@ TEST_F(BlockTransferTest, EveryFailureIsReportedOnceAndLeavesTheBuffer) {
 
     ValueBuffer read = HostBuffer("QRSTUVWX", '\x55');
     const ValueBuffer untouched = read;
-    EXPECT_EQ(Transfer(5, 4, 8, read), 1);
+    EXPECT_EQ(Transfer(ZEL_CODE_SINGLE_READ, 4, 8, read), ZEL_RESULT_FAILED);
     EXPECT_EQ(read, untouched) << "no exchange and no NUL after a failed read";
 
     ValueBuffer written = HostBuffer("ABCDEFGH", '\x55');
     const ValueBuffer given = written;
-    EXPECT_EQ(Transfer(7, 4, 8, written), 1);
+    EXPECT_EQ(Transfer(ZEL_CODE_SINGLE_WRITE, 4, 8, written), ZEL_RESULT_FAILED);
     EXPECT_EQ(written, given) << "a failed write gives the buffer back";
 
     EXPECT_EQ(Messages(), (std::vector<HostMessage>{{8, c.readMessage}, {8, c.writeMessage}}));
@@ -188,7 +188,7 @@ TEST_F(BlockTransferTest, ParseErrorQuotesTheCutAddressPart) {
   instance_.gasLength = 6;
   OrlSimInject(ORL_SIM_READ, kTarget, 1, 0);
   ValueBuffer buffer = HostBuffer("");
-  EXPECT_EQ(Transfer(5, 1, 4, buffer, "AB 1  03041"), 1);
+  EXPECT_EQ(Transfer(ZEL_CODE_SINGLE_READ, 1, 4, buffer, "AB 1  03041"), ZEL_RESULT_FAILED);
   EXPECT_EQ(Messages(), (std::vector<HostMessage>{
                             {8, "ZELSTR> SingleRead() 'AB 1' parse error on ZEL3"}}));
 }
@@ -224,13 +224,13 @@ TEST_F(BlockTransferTest, RefusesWordsThatSingleParseNeverStores) {
   for (const IllegalCase& c : IllegalCases()) {
     SCOPED_TRACE(c.id);
     StartTransferCase(1, 3);
-    for (uint32_t code : {5u, 7u}) {
+    for (uint32_t code : {ZEL_CODE_SINGLE_READ, ZEL_CODE_SINGLE_WRITE}) {
       ClearLogs();
       ValueBuffer buffer = HostBuffer("ABCDEFGH", '\x55');
       const ValueBuffer given = buffer;
-      EXPECT_EQ(Transfer(code, c.elementSize, c.length, buffer, c.address.c_str(), c.target), 1);
+      EXPECT_EQ(Transfer(code, c.elementSize, c.length, buffer, c.address.c_str(), c.target), ZEL_RESULT_FAILED);
       EXPECT_EQ(buffer, given);
-      const std::string name = code == 5 ? "SingleRead" : "SingleWrite";
+      const std::string name = code == ZEL_CODE_SINGLE_READ ? "SingleRead" : "SingleWrite";
       EXPECT_EQ(Messages(), (std::vector<HostMessage>{
                                 {8, "ZELSTR> " + name + "() illegal gate words in '" + c.shown}}));
       EXPECT_TRUE(Calls().empty());

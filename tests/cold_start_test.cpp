@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver_request.h"
 #include "host_fixture.h"
 
 namespace {
@@ -170,7 +171,7 @@ TEST_F(ColdStartTest, AppliesTheLineGrammar) {
     StartCase();
     WriteFile(kFile, c.content);
     for (int n = 0; n < 18; ++n) instance_.swapTable[n] = Preset(n);
-    EXPECT_EQ(ColdStart(), 0);
+    EXPECT_EQ(ColdStart(), ZEL_RESULT_DONE);
     EXPECT_EQ(instance_.gasLength, c.gasLength);
     for (int n = 0; n < 18; ++n) {
       uint8_t expected = Preset(n);
@@ -184,7 +185,7 @@ TEST_F(ColdStartTest, AppliesTheLineGrammar) {
 }
 
 TEST_F(ColdStartTest, StampComesFirstInItsFormat) {
-  EXPECT_EQ(ColdStart(), 0);
+  EXPECT_EQ(ColdStart(), ZEL_RESULT_DONE);
   const std::vector<HostMessage> messages = Messages();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_TRUE(IsBuildStamp(messages[0])) << messages[0].text;
@@ -195,10 +196,10 @@ TEST_F(ColdStartTest, StampComesFirstInItsFormat) {
 
 TEST_F(ColdStartTest, AgainResetsCountersAndKeepsEntriesNoLongerSet) {
   WriteFile(kFile, "GASLENGTH=12\n3 = 1\n4 = 2\n");
-  ASSERT_EQ(ColdStart(), 0);
+  ASSERT_EQ(ColdStart(), ZEL_RESULT_DONE);
   instance_.gateCount = 9;
   WriteFile(kFile, "4 = 0\n");
-  ASSERT_EQ(ColdStart(), 0);
+  ASSERT_EQ(ColdStart(), ZEL_RESULT_DONE);
   EXPECT_EQ(instance_.gateCount, 0);
   EXPECT_EQ(instance_.gasLength, 8);
   EXPECT_EQ(instance_.swapTable[3], 1);
@@ -214,7 +215,7 @@ TEST_F(ColdStartTest, TouchesNothingOutsideTheInstanceRecord) {
   request.instance = instance;
   request.functionCode = 1;
   request.ownNumber = 2;
-  ASSERT_EQ(DriverEntry()(&request), 0);
+  ASSERT_EQ(DriverEntry()(&request), ZEL_RESULT_DONE);
   for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(guarded[i], 0xEE);
   for (std::size_t i = 16 + sizeof(DriverInstance); i < sizeof(guarded); ++i) {
     EXPECT_EQ(guarded[i], 0xEE);

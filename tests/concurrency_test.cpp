@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver_request.h"
 #include "host_fixture.h"
 
 namespace {
@@ -18,12 +19,7 @@ constexpr int kRounds = 60;
 class ConcurrencyTest : public HostTest {};
 
 int32_t CallZelMain(DriverInstance* instance, uint32_t code, int32_t ownNumber, void* subject) {
-  DriverRequest request{};
-  request.instance = instance;
-  request.functionCode = code;
-  request.ownNumber = ownNumber;
-  request.subject = subject;
-  return DriverEntry()(&request);
+  return zelstr_test::CallDriver(DriverEntry(), code, instance, ownNumber, subject);
 }
 
 // One instance's life: returns the number of failed checks.
@@ -37,7 +33,7 @@ int RunInstance(int index) {
   std::snprintf(address, sizeof(address), "%-*s%02u%02u%u", static_cast<int>(width), "MEM",
                 unsigned{target}, 16u, 4u);
   for (int round = 0; round < kRounds; ++round) {
-    failures += CallZelMain(&instance, 1, ownNumber, nullptr) != 0;
+    failures += CallZelMain(&instance, ZEL_CODE_COLD_START, ownNumber, nullptr) != ZEL_RESULT_DONE;
     failures += instance.gasLength != width;
     failures += instance.swapTable[target] != (index % 4);
     failures += instance.gateCount != 0;
@@ -45,7 +41,7 @@ int RunInstance(int index) {
     GateDefinition gate{};
     gate.addressString = address;
     gate.gateType = ZEL_GATE_TYPE_STRING;
-    failures += CallZelMain(&instance, 3, ownNumber, &gate) != 0;
+    failures += CallZelMain(&instance, ZEL_CODE_SINGLE_PARSE, ownNumber, &gate) != ZEL_RESULT_DONE;
     failures += gate.targetNumber != target || gate.sizeWord != 0x00040010u;
 
     char value[ZEL_VALUE_BUFFER_SIZE] = {};
@@ -56,13 +52,13 @@ int RunInstance(int index) {
     access.targetNumber = gate.targetNumber;
     access.sizeWord = gate.sizeWord;
     access.valueBuffer = value;
-    failures += CallZelMain(&instance, 7, ownNumber, &access) != 0;
+    failures += CallZelMain(&instance, ZEL_CODE_SINGLE_WRITE, ownNumber, &access) != ZEL_RESULT_DONE;
     failures += written != value;
 
     char readBack[ZEL_VALUE_BUFFER_SIZE];
     std::memset(readBack, 'x', sizeof(readBack));
     access.valueBuffer = readBack;
-    failures += CallZelMain(&instance, 5, ownNumber, &access) != 0;
+    failures += CallZelMain(&instance, ZEL_CODE_SINGLE_READ, ownNumber, &access) != ZEL_RESULT_DONE;
     failures += written != readBack;
   }
   return failures;
@@ -74,14 +70,19 @@ int RunBystander(const std::atomic<bool>& stop) {
   const std::string name = "String gates communication drv";
   do {
     DriverInfo info{};
-    failures += CallZelMain(nullptr, 14, 0, &info) != 0;
+    failures += CallZelMain(nullptr, ZEL_CODE_GET_ZEL_INFO, 0, &info) != ZEL_RESULT_DONE;
     failures += info.word0 != 70 || info.instanceSize != 24 || name != info.nameBlock;
-    for (uint32_t code : {4u, 6u, 10u}) failures += CallZelMain(nullptr, code, 0, nullptr) != 1;
-    for (uint32_t code : {2u, 11u, 12u, 13u, 15u}) {
-      failures += CallZelMain(nullptr, code, 0, nullptr) != 0;
+    for (uint32_t code : {ZEL_CODE_BLOCK_PARSE, ZEL_CODE_BLOCK_READ, ZEL_CODE_BLOCK_WRITE}) {
+      failures += CallZelMain(nullptr, code, 0, nullptr) != ZEL_RESULT_FAILED;
     }
-    for (uint32_t code : {0u, 8u, 9u, 16u, 17u, 0xFFFFFFFFu}) {
-      failures += CallZelMain(nullptr, code, 0, nullptr) != 2;
+    for (uint32_t code : {ZEL_CODE_NOTHING_2, ZEL_CODE_NOTHING_11, ZEL_CODE_NOTHING_12,
+                          ZEL_CODE_NOTHING_13, ZEL_CODE_NOTHING_15}) {
+      failures += CallZelMain(nullptr, code, 0, nullptr) != ZEL_RESULT_DONE;
+    }
+    for (uint32_t code : {uint32_t{ZEL_CODE_EMPTY_0}, uint32_t{ZEL_CODE_EMPTY_8},
+                          uint32_t{ZEL_CODE_EMPTY_9}, uint32_t{ZEL_CODE_EMPTY_16},
+                          ZEL_HANDLER_SLOTS, 0xFFFFFFFFu}) {
+      failures += CallZelMain(nullptr, code, 0, nullptr) != ZEL_RESULT_NO_HANDLER;
     }
   } while (!stop.load());
   return failures;

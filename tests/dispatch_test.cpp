@@ -2,6 +2,7 @@
 // code reads none, and the request record left byte for byte as the host filled it.
 #include <cstring>
 
+#include "driver_request.h"
 #include "host_fixture.h"
 
 namespace {
@@ -16,21 +17,21 @@ struct CodeCase {
 };
 
 constexpr CodeCase kCodesWithoutPointers[] = {
-    {"code 0 has no handler", 0, 2, nullptr},
-    {"code 2 does nothing", 2, 0, nullptr},
-    {"code 4 refuses BlockParse", 4, 1, "ZELSTR> BlockParse() not supported"},
-    {"code 6 refuses BlockRead", 6, 1, "ZELSTR> BlockRead() not supported"},
-    {"code 8 has no handler", 8, 2, nullptr},
-    {"code 9 has no handler", 9, 2, nullptr},
-    {"code 10 refuses BlockWrite", 10, 1, "ZELSTR> BlockWrite() not supported"},
-    {"code 11 does nothing", 11, 0, nullptr},
-    {"code 12 does nothing", 12, 0, nullptr},
-    {"code 13 does nothing", 13, 0, nullptr},
-    {"code 15 does nothing", 15, 0, nullptr},
-    {"code 16 has no handler", 16, 2, nullptr},
-    {"code 17 is beyond the table", 17, 2, nullptr},
-    {"code 0x80000000 is beyond the table", 0x80000000u, 2, nullptr},
-    {"code 0xFFFFFFFF is beyond the table", 0xFFFFFFFFu, 2, nullptr},
+    {"code 0 has no handler", ZEL_CODE_EMPTY_0, ZEL_RESULT_NO_HANDLER, nullptr},
+    {"code 2 does nothing", ZEL_CODE_NOTHING_2, ZEL_RESULT_DONE, nullptr},
+    {"code 4 refuses BlockParse", ZEL_CODE_BLOCK_PARSE, ZEL_RESULT_FAILED, "ZELSTR> BlockParse() not supported"},
+    {"code 6 refuses BlockRead", ZEL_CODE_BLOCK_READ, ZEL_RESULT_FAILED, "ZELSTR> BlockRead() not supported"},
+    {"code 8 has no handler", ZEL_CODE_EMPTY_8, ZEL_RESULT_NO_HANDLER, nullptr},
+    {"code 9 has no handler", ZEL_CODE_EMPTY_9, ZEL_RESULT_NO_HANDLER, nullptr},
+    {"code 10 refuses BlockWrite", ZEL_CODE_BLOCK_WRITE, ZEL_RESULT_FAILED, "ZELSTR> BlockWrite() not supported"},
+    {"code 11 does nothing", ZEL_CODE_NOTHING_11, ZEL_RESULT_DONE, nullptr},
+    {"code 12 does nothing", ZEL_CODE_NOTHING_12, ZEL_RESULT_DONE, nullptr},
+    {"code 13 does nothing", ZEL_CODE_NOTHING_13, ZEL_RESULT_DONE, nullptr},
+    {"code 15 does nothing", ZEL_CODE_NOTHING_15, ZEL_RESULT_DONE, nullptr},
+    {"code 16 has no handler", ZEL_CODE_EMPTY_16, ZEL_RESULT_NO_HANDLER, nullptr},
+    {"code 17 is beyond the table", ZEL_HANDLER_SLOTS, ZEL_RESULT_NO_HANDLER, nullptr},
+    {"code 0x80000000 is beyond the table", 0x80000000u, ZEL_RESULT_NO_HANDLER, nullptr},
+    {"code 0xFFFFFFFF is beyond the table", 0xFFFFFFFFu, ZEL_RESULT_NO_HANDLER, nullptr},
 };
 
 TEST_F(DispatchTest, CodesThatReadNoPointerWorkWithBothNull) {
@@ -38,9 +39,7 @@ TEST_F(DispatchTest, CodesThatReadNoPointerWorkWithBothNull) {
     SCOPED_TRACE(c.id);
     for (int repeat = 0; repeat < 2; ++repeat) {
       ClearLogs();
-      DriverRequest request{};
-      request.functionCode = c.code;
-      request.ownNumber = -7;
+      DriverRequest request = zelstr_test::MakeRequest(c.code, nullptr, -7);
       request.hostWord12 = 0xA5A5A5A5u;
       DriverRequest before;
       std::memcpy(&before, &request, sizeof(request));
@@ -71,20 +70,16 @@ TEST_F(DispatchTest, HandlerResultsPassThroughAndRequestStaysUnchanged) {
     void* subject;
     int32_t result;
   } const cases[] = {
-      {"GetZelInfo succeeds", 14, &info, 0},
-      {"ColdStart with own number 2 succeeds", 1, nullptr, 0},
-      {"SingleParse of a non-string gate fails", 3, &badGate, 1},
-      {"SingleRead through an uninstalled target fails", 5, &access, 1},
-      {"SingleWrite through an uninstalled target fails", 7, &access, 1},
+      {"GetZelInfo succeeds", ZEL_CODE_GET_ZEL_INFO, &info, ZEL_RESULT_DONE},
+      {"ColdStart with own number 2 succeeds", ZEL_CODE_COLD_START, nullptr, ZEL_RESULT_DONE},
+      {"SingleParse of a non-string gate fails", ZEL_CODE_SINGLE_PARSE, &badGate, ZEL_RESULT_FAILED},
+      {"SingleRead through an uninstalled target fails", ZEL_CODE_SINGLE_READ, &access, ZEL_RESULT_FAILED},
+      {"SingleWrite through an uninstalled target fails", ZEL_CODE_SINGLE_WRITE, &access, ZEL_RESULT_FAILED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    DriverRequest request{};
-    request.instance = &instance_;
-    request.functionCode = c.code;
-    request.ownNumber = 2;
+    DriverRequest request = zelstr_test::MakeRequest(c.code, &instance_, 2, c.subject);
     request.hostWord12 = 0x5A5A5A5Au;
-    request.subject = c.subject;
     DriverRequest before;
     std::memcpy(&before, &request, sizeof(request));
     EXPECT_EQ(DriverEntry()(&request), c.result);

@@ -12,7 +12,7 @@ class DriverInfoTest : public HostTest {};
 TEST_F(DriverInfoTest, WritesItsFieldsLeavesHostBytesAndReports) {
   DriverInfo info;
   std::memset(&info, 0xEE, sizeof(info));
-  EXPECT_EQ(Call(14, &info), 0);
+  EXPECT_EQ(Call(ZEL_CODE_GET_ZEL_INFO, &info), ZEL_RESULT_DONE);
   EXPECT_EQ(info.word0, 70u);
   EXPECT_EQ(info.instanceSize, 24u);
   EXPECT_EQ(info.word16, 1u);
@@ -23,7 +23,7 @@ TEST_F(DriverInfoTest, WritesItsFieldsLeavesHostBytesAndReports) {
 
   DriverInfo again;
   std::memset(&again, 0xEE, sizeof(again));
-  EXPECT_EQ(Call(14, &again), 0);
+  EXPECT_EQ(Call(ZEL_CODE_GET_ZEL_INFO, &again), ZEL_RESULT_DONE);
   EXPECT_EQ(std::memcmp(&info, &again, sizeof(info)), 0);
   EXPECT_EQ(Messages().size(), 2u);
 }
@@ -31,13 +31,13 @@ TEST_F(DriverInfoTest, WritesItsFieldsLeavesHostBytesAndReports) {
 TEST_F(DriverInfoTest, WritesNothingBeyondItsRecord) {
   unsigned char record[sizeof(DriverInfo) + 16];
   std::memset(record, 0xEE, sizeof(record));
-  EXPECT_EQ(Call(14, record), 0);
+  EXPECT_EQ(Call(ZEL_CODE_GET_ZEL_INFO, record), ZEL_RESULT_DONE);
   for (std::size_t i = sizeof(DriverInfo); i < sizeof(record); ++i) EXPECT_EQ(record[i], 0xEE);
 }
 
 TEST_F(DriverInfoTest, NameBlockHoldsNameAndDescription) {
   DriverInfo info{};
-  ASSERT_EQ(Call(14, &info), 0);
+  ASSERT_EQ(Call(ZEL_CODE_GET_ZEL_INFO, &info), ZEL_RESULT_DONE);
   const std::string block(info.nameBlock, 93);
   EXPECT_EQ(std::string(info.nameBlock), "String gates communication drv");
   EXPECT_EQ(block[30], '\0');
@@ -48,7 +48,7 @@ TEST_F(DriverInfoTest, NameBlockHoldsNameAndDescription) {
 
 TEST_F(DriverInfoTest, BannerIsTheFramedLineInCodePage437) {
   DriverInfo info{};
-  ASSERT_EQ(Call(14, &info), 0);
+  ASSERT_EQ(Call(ZEL_CODE_GET_ZEL_INFO, &info), ZEL_RESULT_DONE);
   const std::string banner(info.banner);
   ASSERT_EQ(banner.size(), 180u);
   const std::string top = "\xC9" + std::string(57, '\xCD') + "\xBB";

@@ -120,13 +120,13 @@ TEST_F(HeapTest, NoFunctionCodeButColdStartAllocates) {
     uint32_t code;
     void* subject;
   } const cases[] = {
-      {"0", 0, nullptr},          {"2", 2, nullptr},          {"parse", 3, &gate},
-      {"parse refused", 3, &badGate}, {"4", 4, nullptr},      {"write", 7, &access},
-      {"read", 5, &access},       {"failed read", 5, &failing}, {"failed write", 7, &failing},
-      {"6", 6, nullptr},          {"8", 8, nullptr},          {"9", 9, nullptr},
-      {"10", 10, nullptr},        {"11", 11, nullptr},        {"12", 12, nullptr},
-      {"13", 13, nullptr},        {"info", 14, &info},        {"15", 15, nullptr},
-      {"16", 16, nullptr},        {"17", 17, nullptr},        {"all bits", 0xFFFFFFFFu, nullptr},
+      {"0", ZEL_CODE_EMPTY_0, nullptr},          {"2", ZEL_CODE_NOTHING_2, nullptr},          {"parse", ZEL_CODE_SINGLE_PARSE, &gate},
+      {"parse refused", ZEL_CODE_SINGLE_PARSE, &badGate}, {"4", ZEL_CODE_BLOCK_PARSE, nullptr},      {"write", ZEL_CODE_SINGLE_WRITE, &access},
+      {"read", ZEL_CODE_SINGLE_READ, &access},       {"failed read", ZEL_CODE_SINGLE_READ, &failing}, {"failed write", ZEL_CODE_SINGLE_WRITE, &failing},
+      {"6", ZEL_CODE_BLOCK_READ, nullptr},          {"8", ZEL_CODE_EMPTY_8, nullptr},          {"9", ZEL_CODE_EMPTY_9, nullptr},
+      {"10", ZEL_CODE_BLOCK_WRITE, nullptr},        {"11", ZEL_CODE_NOTHING_11, nullptr},        {"12", ZEL_CODE_NOTHING_12, nullptr},
+      {"13", ZEL_CODE_NOTHING_13, nullptr},        {"info", ZEL_CODE_GET_ZEL_INFO, &info},        {"15", ZEL_CODE_NOTHING_15, nullptr},
+      {"16", ZEL_CODE_EMPTY_16, nullptr},        {"17", ZEL_HANDLER_SLOTS, nullptr},        {"all bits", 0xFFFFFFFFu, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -159,7 +159,7 @@ TEST_F(HeapTest, ColdStartAllocatesOnlyForTheFileReading) {
     StartCase();
     if (present) WriteFile("ZELSTR.INT", "* plant\r\nGASLENGTH=12\r\n3 = 1\r\nbad line\r\n");
     const Counted byHand = FileOperationsByHand();
-    const Counted coldStart = CountDuring([&] { EXPECT_EQ(ColdStart(), 0); });
+    const Counted coldStart = CountDuring([&] { EXPECT_EQ(ColdStart(), ZEL_RESULT_DONE); });
     EXPECT_GT(byHand.allocations, 0) << "the count sees the C library's allocations";
     EXPECT_EQ(coldStart.news, 0);
     EXPECT_EQ(coldStart.allocations, byHand.allocations);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <fstream>
 
+#include "driver_request.h"
+
 void PrintTo(const HostMessage& message, std::ostream* out) {
   *out << "[" << message.messageClass << "] " << message.text;
 }
@@ -56,15 +58,10 @@ void HostTest::TearDown() {
 }
 
 int32_t HostTest::Call(uint32_t code, void* subject, int32_t ownNumber) {
-  DriverRequest request{};
-  request.instance = &instance_;
-  request.functionCode = code;
-  request.ownNumber = ownNumber;
-  request.subject = subject;
-  return DriverEntry()(&request);
+  return zelstr_test::CallDriver(DriverEntry(), code, &instance_, ownNumber, subject);
 }
 
-int32_t HostTest::ColdStart(int32_t ownNumber) { return Call(1, nullptr, ownNumber); }
+int32_t HostTest::ColdStart(int32_t ownNumber) { return Call(ZEL_CODE_COLD_START, nullptr, ownNumber); }
 
 void HostTest::WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream file(directory_ / name, std::ios::binary);

@@ -125,7 +125,7 @@ TEST_F(SingleParseTest, ChecksDecodesAndAsksTheTarget) {
     if (c.parseResult != 0) OrlSimInject(ORL_SIM_PARSE, 3, c.parseResult, 0);
     GateDefinition gate = Gate(c.address.c_str());
     const int32_t expectedResult = c.message.empty() ? 0 : 1;
-    EXPECT_EQ(Call(3, &gate), expectedResult);
+    EXPECT_EQ(Call(ZEL_CODE_SINGLE_PARSE, &gate), expectedResult);
     EXPECT_EQ(gate.targetNumber, c.targetNumber);
     EXPECT_EQ(gate.sizeWord, c.sizeWord);
     EXPECT_EQ(gate.gateNumber, 41u);
@@ -153,7 +153,7 @@ TEST_F(SingleParseTest, RefusesANonStringGateTouchingNothing) {
   instance_.gateCount = 5;
   GateDefinition gate = Gate("AB12    03202", 6);
   GateDefinition before = gate;
-  EXPECT_EQ(Call(3, &gate), 1);
+  EXPECT_EQ(Call(ZEL_CODE_SINGLE_PARSE, &gate), ZEL_RESULT_FAILED);
   EXPECT_EQ(std::memcmp(&gate, &before, sizeof(gate)), 0);
   EXPECT_EQ(instance_.gateCount, 5);
   EXPECT_EQ(Messages(), (std::vector<HostMessage>{
@@ -163,19 +163,19 @@ TEST_F(SingleParseTest, RefusesANonStringGateTouchingNothing) {
 
 TEST_F(SingleParseTest, NumbersGatesInCallOrderRefusedOnesIncluded) {
   StartParseCase();
-  ASSERT_EQ(ColdStart(), 0);
+  ASSERT_EQ(ColdStart(), ZEL_RESULT_DONE);
   const char* addresses[] = {"AB12    03202", "AB12    0320", "CD34    04101"};
-  const int32_t results[] = {0, 1, 0};
+  const int32_t results[] = {ZEL_RESULT_DONE, ZEL_RESULT_FAILED, ZEL_RESULT_DONE};
   for (uint32_t i = 0; i < 3; ++i) {
     GateDefinition gate = Gate(addresses[i]);
-    EXPECT_EQ(Call(3, &gate), results[i]);
+    EXPECT_EQ(Call(ZEL_CODE_SINGLE_PARSE, &gate), results[i]);
     EXPECT_EQ(gate.gateNumber, i);
   }
   EXPECT_EQ(instance_.gateCount, 3);
 
   instance_.gateCount = 65535;
   GateDefinition last = Gate("AB12    03202");
-  EXPECT_EQ(Call(3, &last), 0);
+  EXPECT_EQ(Call(ZEL_CODE_SINGLE_PARSE, &last), ZEL_RESULT_DONE);
   EXPECT_EQ(last.gateNumber, 65535u);
   EXPECT_EQ(instance_.gateCount, 0);
 }
@@ -186,7 +186,7 @@ TEST_F(SingleParseTest, WritesNothingBeyondTheRecord) {
   std::memset(guarded, 0xEE, sizeof(guarded));
   GateDefinition gate = Gate("AB12    03202");
   std::memcpy(guarded, &gate, sizeof(gate));
-  EXPECT_EQ(Call(3, guarded), 0);
+  EXPECT_EQ(Call(ZEL_CODE_SINGLE_PARSE, guarded), ZEL_RESULT_DONE);
   for (std::size_t i = sizeof(GateDefinition); i < sizeof(guarded); ++i) {
     EXPECT_EQ(guarded[i], 0xEE);
   }

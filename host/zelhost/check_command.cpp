@@ -90,9 +90,9 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
 
   OrlSimReset();
   OrlSimSetEcho(0);
-  for (uint32_t target = 0; target < 16; ++target) {
+  for (uint32_t target = 0; target <= ZEL_MAX_TARGET_NUMBER; ++target) {
     if (options.uninstalled.count(target) == 0) OrlSimInstall(target, 1, 1);
-    if (options.rejecting.count(target) != 0) OrlSimInject(ORL_SIM_PARSE, target, 1, 0);
+    if (options.rejecting.count(target) != 0) OrlSimInject(ORL_SIM_PARSE, target, ORL_RESULT_REJECTED, 0);
   }
 
   HostSession session(zelMain);
@@ -136,7 +136,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     const CallOutcome parsed = session.Parse(name, address, ZEL_GATE_TYPE_STRING);
     const HostGate& gate = *session.FindGate(name);
     const std::string number = std::to_string(gate.definition.gateNumber);
-    if (parsed.result != 0) {
+    if (parsed.result != ZEL_RESULT_DONE) {
       ++refused;
       status = kFindings;
       std::cout << "  " << Pad(number, 6) << "refused " << Quote(address, '"') << "\n";
@@ -146,22 +146,22 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
       continue;
     }
     const uint32_t target = gate.definition.targetNumber;
-    const uint32_t length = gate.definition.sizeWord & 0xFFFFu;
-    const uint32_t size = gate.definition.sizeWord >> 16;
+    const uint32_t length = ZelStringLengthOf(gate.definition.sizeWord);
+    const uint32_t size = ZelElementSizeOf(gate.definition.sizeWord);
     const std::string part = parsed.blockCalls.empty() ? "?" : parsed.blockCalls.back().address;
     const uint8_t code = instance.swapTable[target];
     std::cout << "  " << Pad(number, 6) << Pad(std::to_string(target), 5)
               << Pad(std::to_string(length), 8) << Pad(std::to_string(size), 7)
               << Pad(std::to_string(length / size), 7) << Pad(Quote(part), 18)
-              << ExchangesFor(size, code) << "\n";
+              << ShowExchanges(size, code) << "\n";
     const std::string which = "gate " + number + " " + Quote(address, '"');
-    if (size == 1 && code != 0) {
+    if (size == 1 && code != ZEL_SWAP_CODE_NONE) {
       warnings.push_back(which + ": swap code " + std::to_string(code) + " of ZEL" +
                          std::to_string(target) + " has no effect on 1-byte elements");
-    } else if (size == 2 && code == 2) {
+    } else if (size == 2 && code == ZEL_SWAP_CODE_WORDS) {
       warnings.push_back(which + ": swap code 2 of ZEL" + std::to_string(target) +
                          " has no effect on 2-byte elements (SwapWords needs 4)");
-    } else if (size == 2 && code == 3) {
+    } else if (size == 2 && code == ZEL_SWAP_CODE_BOTH) {
       warnings.push_back(which + ": of swap code 3 of ZEL" + std::to_string(target) +
                          " only SwapBytes applies to 2-byte elements");
     }

@@ -3,6 +3,7 @@
 #include "zelhost/host_session.h"
 
 #include "config/int_file.h"
+#include "gates/byte_order.h"
 
 #include <cstdio>
 
@@ -32,7 +33,7 @@ CallOutcome HostSession::ColdStart(int32_t ownNumber, const std::filesystem::pat
   ownNumber_ = ownNumber;
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(directory);
-  CallOutcome outcome = Call(1, nullptr);
+  CallOutcome outcome = Call(ZEL_CODE_COLD_START, nullptr);
   std::filesystem::current_path(previous);
   return outcome;
 }
@@ -43,8 +44,8 @@ CallOutcome HostSession::Parse(const std::string& name, const std::string& addre
   gate->address = address;
   gate->definition.addressString = gate->address.c_str();
   gate->definition.gateType = gateType;
-  CallOutcome outcome = Call(3, &gate->definition);
-  gate->accepted = outcome.result == 0;
+  CallOutcome outcome = Call(ZEL_CODE_SINGLE_PARSE, &gate->definition);
+  gate->accepted = outcome.result == ZEL_RESULT_DONE;
   gates_[name] = std::move(gate);
   return outcome;
 }
@@ -55,7 +56,7 @@ CallOutcome HostSession::Transfer(HostGate& gate, bool write) {
   access.targetNumber = gate.definition.targetNumber;
   access.sizeWord = gate.definition.sizeWord;
   access.valueBuffer = gate.value;
-  return Call(write ? 7 : 5, &access);
+  return Call(write ? ZEL_CODE_SINGLE_WRITE : ZEL_CODE_SINGLE_READ, &access);
 }
 
 HostGate* HostSession::FindGate(const std::string& name) {
@@ -63,12 +64,11 @@ HostGate* HostSession::FindGate(const std::string& name) {
   return found == gates_.end() ? nullptr : found->second.get();
 }
 
-std::string ExchangesFor(uint32_t elementSize, uint8_t swapCode) {
-  const bool bytes = elementSize >= 2 && (swapCode & 1) != 0;
-  const bool words = elementSize == 4 && (swapCode & 2) != 0;
-  if (bytes && words) return "SwapBytes, SwapWords";
-  if (bytes) return "SwapBytes";
-  if (words) return "SwapWords";
+std::string ShowExchanges(uint32_t elementSize, uint8_t swapCode) {
+  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(elementSize, swapCode);
+  if (exchanges.swapBytes && exchanges.swapWords) return "SwapBytes, SwapWords";
+  if (exchanges.swapBytes) return "SwapBytes";
+  if (exchanges.swapWords) return "SwapWords";
   return "none";
 }
 
@@ -77,7 +77,7 @@ std::string IntFileFor(const std::filesystem::path& directory, int32_t ownNumber
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(directory);
   char name[zelstr::kIntFileNameSize];
-  std::FILE* file = zelstr::OpenIntFile("STR", name, ownNumber);
+  std::FILE* file = zelstr::OpenIntFile(zelstr::kIntFileShortName, name, ownNumber);
   std::filesystem::current_path(previous);
   if (file == nullptr) return "";
   std::fclose(file);

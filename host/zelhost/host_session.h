@@ -58,8 +58,9 @@ class HostSession {
   std::map<std::string, std::unique_ptr<HostGate>> gates_;
 };
 
-// The exchanges that SingleRead and SingleWrite apply for an element size and swap code.
-std::string ExchangesFor(uint32_t elementSize, uint8_t swapCode);
+// The exchanges that SingleRead and SingleWrite apply for an element size and swap code, as
+// the driver selects them: "SwapBytes, SwapWords", "SwapBytes", "SwapWords" or "none".
+std::string ShowExchanges(uint32_t elementSize, uint8_t swapCode);
 
 // The INT file that a cold start with this own number reads in directory, found by the
 // driver's own search ("" when none is there).

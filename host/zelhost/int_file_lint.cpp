@@ -1,11 +1,12 @@
-// Walks the INT file's pieces as the driver does and remembers where each setting was made.
+// Walks the INT file's pieces as the driver does, judges each with the driver's own line
+// grammar and remembers where each setting was made.
 #include "zelhost/int_file_lint.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "common/formatted_input.h"
+#include "config/int_line.h"
 #include "config/text_reader.h"
+#include "zelstr/host_interface.h"
 
 namespace zelhost {
 
@@ -23,37 +24,32 @@ IntFileFacts LintIntFile(const std::filesystem::path& path, const std::string& n
   while (zelstr::ReadPiece(reader, piece)) {
     ++line;
     const std::string at = where + std::to_string(line);
-    if (std::strncmp(piece, "GASLENGTH=", 10) == 0) {
-      const char* cursor = piece + 10;
-      int32_t width = 0;
-      if (zelstr::ReadSigned(cursor, 2, width) && width >= 0 && width <= 31) {
-        if (widthLine != 0) {
-          facts.warnings.push_back(at + ": GASLENGTH set again (first on line " +
-                                   std::to_string(widthLine) + "); the later wins");
-        }
-        widthLine = line;
+    const zelstr::IntLine judged = zelstr::ClassifyIntLine(piece);
+    if (judged.kind == zelstr::IntLineKind::kWidth) {
+      if (widthLine != 0) {
+        facts.warnings.push_back(at + ": GASLENGTH set again (first on line " +
+                                 std::to_string(widthLine) + "); the later wins");
       }
+      widthLine = line;
       continue;
     }
-    const char* cursor = piece;
-    uint32_t target = 0;
-    uint32_t code = 0;
-    if (!zelstr::ReadUnsigned(cursor, zelstr::kNoWidth, target)) continue;
-    zelstr::SkipSpace(cursor);
-    if (*cursor++ != '=') continue;
-    if (!zelstr::ReadUnsigned(cursor, zelstr::kNoWidth, code) || target > 17 || code > 3) continue;
+    if (judged.kind != zelstr::IntLineKind::kSwapEntry || !judged.targetInRange ||
+        !judged.codeInRange) {
+      continue;
+    }
+    const unsigned target = judged.target;
     const auto earlier = entryLine.find(target);
     if (earlier != entryLine.end()) {
       facts.warnings.push_back(at + ": ZEL" + std::to_string(target) +
                                " set again (first on line " + std::to_string(earlier->second) +
                                "); the later wins");
     }
-    if (target >= 16) {
+    if (target > ZEL_MAX_TARGET_NUMBER) {
       facts.warnings.push_back(at + ": swap entry for ZEL" + std::to_string(target) +
                                ", which no gate address can name (00 to 15)");
     }
     entryLine[target] = line;
-    facts.swapEntries[target] = code;
+    facts.swapEntries[target] = judged.code;
   }
   std::fclose(file);
   return facts;

@@ -128,7 +128,7 @@ void PrintTargetBytes(const CallOutcome& outcome) {
 }
 
 Bytes GateBytes(const HostGate& gate) {
-  const uint32_t length = gate.definition.sizeWord & 0xFFFFu;
+  const uint32_t length = ZelStringLengthOf(gate.definition.sizeWord);
   return Bytes(gate.value, gate.value + (length <= 80 ? length : 80));
 }
 
@@ -184,7 +184,7 @@ void Scenario::Execute(const Line& line, std::istream& input, std::size_t& numbe
   if (command == "info") {
     Expect(line.words.size() == 1, "'info' alone");
     DriverInfo info{};
-    const CallOutcome outcome = session_.Call(14, &info);
+    const CallOutcome outcome = session_.Call(ZEL_CODE_GET_ZEL_INFO, &info);
     std::cout << "  GetZelInfo -> " << outcome.result << "\n";
     PrintMessages(outcome);
     std::cout << "  name " << Quote(info.nameBlock, '"') << "\n  description "
@@ -351,16 +351,16 @@ void Scenario::Gate(const Line& line) {
   const CallOutcome outcome = session_.Parse(line.words[1], Unquoted(line.words[2]), type);
   std::cout << "  SingleParse -> " << outcome.result << "\n";
   PrintMessages(outcome);
-  if (outcome.result != 0) return;
+  if (outcome.result != ZEL_RESULT_DONE) return;
   const HostGate& gate = *session_.FindGate(line.words[1]);
-  const uint32_t length = gate.definition.sizeWord & 0xFFFFu;
-  const uint32_t size = gate.definition.sizeWord >> 16;
+  const uint32_t length = ZelStringLengthOf(gate.definition.sizeWord);
+  const uint32_t size = ZelElementSizeOf(gate.definition.sizeWord);
   const uint32_t target = gate.definition.targetNumber;
   std::cout << "  gate " << gate.definition.gateNumber << ": ZEL" << target << ", strlen "
             << length << ", " << size << "-byte elements, count " << length / size
             << ", address part "
             << Quote(outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address)
-            << ", exchanges " << ExchangesFor(size, session_.Instance().swapTable[target]) << "\n";
+            << ", exchanges " << ShowExchanges(size, session_.Instance().swapTable[target]) << "\n";
 }
 
 HostGate& Scenario::GateNamed(const std::string& name) {
@@ -377,7 +377,7 @@ void Scenario::Write(const Line& line) {
   Expect(line.words.size() >= 3, syntax);
   HostGate& gate = GateNamed(line.words[1]);
   const Bytes value = ValueOf(line, 2, syntax);
-  if (value.size() > 80) Fail("expected a value of at most 80 bytes");
+  if (value.size() > ZEL_MAX_STRING_LENGTH) Fail("expected a value of at most 80 bytes");
   std::memset(gate.value, 0, sizeof(gate.value));
   std::copy(value.begin(), value.end(), gate.value);
   const CallOutcome outcome = session_.Transfer(gate, true);
@@ -394,7 +394,7 @@ void Scenario::Read(const Line& line) {
   std::cout << "  SingleRead -> " << outcome.result << "\n";
   PrintMessages(outcome);
   PrintTargetBytes(outcome);
-  if (outcome.result != 0) return;
+  if (outcome.result != ZEL_RESULT_DONE) return;
   std::cout << "  host   " << HexView(GateBytes(gate), "         ") << "\n";
   std::cout << "  text   " << Quote(gate.value, '"') << "\n";
 }
@@ -402,7 +402,9 @@ void Scenario::Read(const Line& line) {
 void Scenario::CallCode(const Line& line) {
   Expect(line.words.size() == 2, "'call CODE'");
   const auto code = static_cast<uint32_t>(Number(line.words[1], 0, UINT32_MAX, "a function code"));
-  Expect(code != 1 && code != 3 && code != 5 && code != 7 && code != 14,
+  Expect(code != ZEL_CODE_COLD_START && code != ZEL_CODE_SINGLE_PARSE &&
+             code != ZEL_CODE_SINGLE_READ && code != ZEL_CODE_SINGLE_WRITE &&
+             code != ZEL_CODE_GET_ZEL_INFO,
          "a code without a record of its own (use coldstart, gate, read, write, info)");
   const CallOutcome outcome = session_.Call(code, nullptr);
   std::cout << "  ZelMain(" << code << ") -> " << outcome.result << "\n";

@@ -67,7 +67,7 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
               << kUsage << "\n";
     return kCannotRun;
   }
-  if (bytes.size() > 80) {
+  if (bytes.size() > ZEL_MAX_STRING_LENGTH) {
     std::cerr << "zelhost swaps: " << bytes.size() << " bytes; a string gate holds 80 at most\n";
     return kCannotRun;
   }
@@ -78,12 +78,12 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   std::vector<Reading> readings;
   std::cout << "zelhost swaps: " << bytes.size() << " bytes as the target driver holds them\n  "
             << HexView(bytes, "  ") << "\n";
-  for (uint8_t code = 0; code < 4; ++code) {
+  for (uint8_t code = ZEL_SWAP_CODE_NONE; code <= ZEL_SWAP_CODE_MAX; ++code) {
     std::ofstream(scratch.Path() / "ZELSTR.INT") << kTarget << " = " << unsigned{code} << "\n";
     for (const uint32_t size : {1u, 2u, 4u}) {
       const std::size_t length = (bytes.size() + size - 1) / size * size;
       OrlSimInstall(kTarget, size, 0);
-      uint8_t* memory = OrlSimAddArea(kTarget, kArea, 80);
+      uint8_t* memory = OrlSimAddArea(kTarget, kArea, ZEL_MAX_STRING_LENGTH);
       std::copy(bytes.begin(), bytes.end(), memory);
       HostSession session(zelMain);
       session.ColdStart(2, scratch.Path());
@@ -91,10 +91,10 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
       std::snprintf(address, sizeof(address), "%-8s%02u%02u%u", kArea, unsigned{kTarget},
                     static_cast<unsigned>(length), static_cast<unsigned>(size));
       HostGate* gate = nullptr;
-      if (session.Parse("bytes", address, ZEL_GATE_TYPE_STRING).result == 0) {
+      if (session.Parse("bytes", address, ZEL_GATE_TYPE_STRING).result == ZEL_RESULT_DONE) {
         gate = session.FindGate("bytes");
       }
-      if (gate == nullptr || session.Transfer(*gate, false).result != 0) {
+      if (gate == nullptr || session.Transfer(*gate, false).result != ZEL_RESULT_DONE) {
         std::cerr << "zelhost swaps: the driver did not read the bytes back\n";
         return kCannotRun;
       }

@@ -50,14 +50,75 @@ extern "C" {
 #endif
 
 /* ---- Constants of the host contract ------------------------------------------------------ */
+/* Function codes: the slots of ZelMain's table. The codes without a handler and those whose
+ * handler does nothing are named by what this driver does with them. */
 enum {
-  ZEL_CLASS_INFO = 8,   /* information lines and every failure to decode or move a gate */
-  ZEL_CLASS_FAULT = 32  /* faults found at cold start */
+  ZEL_CODE_EMPTY_0 = 0,
+  ZEL_CODE_COLD_START = 1,
+  ZEL_CODE_NOTHING_2 = 2,
+  ZEL_CODE_SINGLE_PARSE = 3,
+  ZEL_CODE_BLOCK_PARSE = 4, /* refused */
+  ZEL_CODE_SINGLE_READ = 5,
+  ZEL_CODE_BLOCK_READ = 6, /* refused */
+  ZEL_CODE_SINGLE_WRITE = 7,
+  ZEL_CODE_EMPTY_8 = 8,
+  ZEL_CODE_EMPTY_9 = 9,
+  ZEL_CODE_BLOCK_WRITE = 10, /* refused */
+  ZEL_CODE_NOTHING_11 = 11,
+  ZEL_CODE_NOTHING_12 = 12,
+  ZEL_CODE_NOTHING_13 = 13,
+  ZEL_CODE_GET_ZEL_INFO = 14,
+  ZEL_CODE_NOTHING_15 = 15,
+  ZEL_CODE_EMPTY_16 = 16
 };
-#define ZEL_HANDLER_SLOTS 17u     /* function codes 0 to 16 */
-#define ZEL_GATE_TYPE_STRING 7    /* the host's gateType of a string gate */
+#define ZEL_HANDLER_SLOTS 17u /* function codes 0 to 16; every higher code has no handler */
+
+/* What ZelMain returns. Handlers return only DONE or FAILED. */
+enum {
+  ZEL_RESULT_DONE = 0,
+  ZEL_RESULT_FAILED = 1,    /* the cause has been reported through err */
+  ZEL_RESULT_NO_HANDLER = 2 /* the function code has no handler; nothing reported */
+};
+
+/* Message classes of err. */
+enum {
+  ZEL_CLASS_INFO = 8,  /* information lines and every failure to decode or move a gate */
+  ZEL_CLASS_FAULT = 32 /* faults found at cold start */
+};
+
+/* The results of the block calls that the driver tells apart, in their low 16 bits. */
+enum {
+  ORL_RESULT_DONE = 0,             /* address accepted, or transfer done */
+  ORL_RESULT_REJECTED = 1,         /* the target driver rejects the address */
+  ORL_RESULT_RECOVERY_ERROR = 2,   /* read and write: recovery communication error */
+  ORL_RESULT_NOT_INSTALLED = 3,    /* parse: the target driver is not installed */
+  ORL_RESULT_COMM_ERROR = 7        /* read and write: communication error */
+};
+#define ORL_RESULT_MASK 0xFFFFu /* the driver looks at the low 16 bits only */
+#define ORL_MODE_DEFAULT 0u     /* first argument of every block call; last of OrlReadBlock */
+
+/* Swap codes: one byte per target in DriverInstance.swapTable. */
+enum {
+  ZEL_SWAP_BIT_BYTES = 1u << 0, /* exchange the bytes of each 16-bit unit (2- and 4-byte elements) */
+  ZEL_SWAP_BIT_WORDS = 1u << 1  /* exchange the 16-bit halves of each 32-bit group (4-byte elements) */
+};
+enum {
+  ZEL_SWAP_CODE_NONE = 0,
+  ZEL_SWAP_CODE_BYTES = ZEL_SWAP_BIT_BYTES,
+  ZEL_SWAP_CODE_WORDS = ZEL_SWAP_BIT_WORDS,
+  ZEL_SWAP_CODE_BOTH = ZEL_SWAP_BIT_BYTES | ZEL_SWAP_BIT_WORDS,
+  ZEL_SWAP_CODE_MAX = ZEL_SWAP_CODE_BOTH /* the highest code an INT file may store */
+};
+
 #define ZEL_SWAP_ENTRIES 18u      /* swap codes for target numbers 0 to 17 */
+#define ZEL_MAX_TARGET_NUMBER 15u /* the highest target number a gate address may name */
+#define ZEL_GATE_TYPE_STRING 7    /* the host's gateType of a string gate */
+#define ZEL_MAX_STRING_LENGTH 80u /* characters of a string gate */
 #define ZEL_VALUE_BUFFER_SIZE 81u /* up to 80 characters and a NUL */
+
+/* The width of the address part (DriverInstance.gasLength). */
+#define ZEL_GAS_LENGTH_DEFAULT 8
+#define ZEL_GAS_LENGTH_MAX 31
 
 /* ---- Records ----------------------------------------------------------------------------- */
 struct DriverInstance;
@@ -166,15 +227,28 @@ ZEL_ASSERT_OFFSET(DriverInfo, word28, 28);
 #undef ZEL_ASSERT_OFFSET
 #endif
 
+/* ---- The size word ----------------------------------------------------------------------
+ * SingleParse stores it, the host hands it back: the string length in bytes in the low 16
+ * bits, the element size (1, 2 or 4) in the high 16 bits. */
+#ifdef __cplusplus
+constexpr uint32_t ZelStringLengthOf(uint32_t sizeWord) { return sizeWord & 0xFFFFu; }
+constexpr uint32_t ZelElementSizeOf(uint32_t sizeWord) { return sizeWord >> 16; }
+constexpr uint32_t ZelMakeSizeWord(uint32_t stringLength, uint32_t elementSize) {
+  return (elementSize << 16) | (stringLength & 0xFFFFu);
+}
+constexpr bool ZelIsElementSize(uint32_t size) { return size == 1 || size == 2 || size == 4; }
+#endif
+
 /* ---- Host library ORLKIT ------------------------------------------------------------------
  * err: emits one message of class 8 or 32. The format's only conversions are %s and %u (a
  * 32-bit unsigned value), and it ends in no line break. The caller removes the arguments.
  * The block calls route through the driver numbered target (one byte) in the host's list.
- * The driver uses only the low 16 bits of their result:
- *   OrlParseBlock: 0 accepted, 1 address rejected, 3 target not installed, other failure.
- *   OrlReadBlock, OrlWriteBlock: 0 done, 1 address rejected, 2 recovery communication error,
- *   7 communication error, other failure.
- * count is the number of elements; mode, and the last argument of OrlReadBlock, are 0. */
+ * The driver uses only the low 16 bits of their result (ORL_RESULT_MASK):
+ *   OrlParseBlock: DONE accepted, REJECTED, NOT_INSTALLED, anything else another failure.
+ *   OrlReadBlock, OrlWriteBlock: DONE, REJECTED, RECOVERY_ERROR, COMM_ERROR, anything else
+ *   another failure.
+ * count is the number of elements; mode, and the last argument of OrlReadBlock, are
+ * ORL_MODE_DEFAULT. */
 ORLKIT_API void err(int32_t messageClass, const char* format, ...) ZEL_PRINTF_LIKE(2, 3);
 ORLKIT_API uint32_t ZEL_STDCALL OrlParseBlock(uint32_t mode, uint8_t target, const char* address,
                                               uint32_t count);
@@ -184,8 +258,8 @@ ORLKIT_API uint32_t ZEL_STDCALL OrlWriteBlock(uint32_t mode, uint8_t target, con
                                               uint32_t count, char* buffer);
 
 /* ---- The driver's entry point -------------------------------------------------------------
- * Every request of the host, for every instance: returns 0 done, 1 failed and reported, or 2
- * when the function code has no handler. Exported under its plain name, stdcall. */
+ * Every request of the host, for every instance: returns ZEL_RESULT_DONE, ZEL_RESULT_FAILED
+ * (already reported) or ZEL_RESULT_NO_HANDLER. Exported under its plain name, stdcall. */
 ZEL_EXPORT int32_t ZEL_STDCALL ZelMain(const DriverRequest* request);
 
 /* How a host finds the entry point after loading the library by name. */

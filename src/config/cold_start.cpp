@@ -1,7 +1,8 @@
 // ColdStart: prepares an instance before any of its gates is parsed. Reports the build stamp,
 // clears the gate counter, applies the INT file and checks the instance's place in the list.
+#include "config/cold_start.h"
+
 #include "config/int_file.h"
-#include "entry/handlers.h"
 
 namespace zelstr {
 namespace {
@@ -17,9 +18,9 @@ int32_t ColdStart(const DriverRequest* request) {
   err(ZEL_CLASS_INFO, kBuildStamp);
   request->instance->gateCount = 0;
   ReadIntFile(request);
-  if (request->ownNumber >= kLowestOwnNumber) return 0;
+  if (request->ownNumber >= kLowestOwnNumber) return ZEL_RESULT_DONE;
   err(ZEL_CLASS_FAULT, kNotLast);
-  return 1;
+  return ZEL_RESULT_FAILED;
 }
 
 }  // namespace zelstr

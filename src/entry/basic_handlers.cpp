@@ -11,22 +11,22 @@ constexpr char kBlockWriteRefused[] = "ZELSTR> BlockWrite() not supported";
 
 }  // namespace
 
-int32_t DoNothing(const DriverRequest*) { return 0; }
+int32_t DoNothing(const DriverRequest*) { return ZEL_RESULT_DONE; }
 
 // Each passes its own constant, so that err sees a format whose conversions are known.
 int32_t RefuseBlockParse(const DriverRequest*) {
   err(ZEL_CLASS_INFO, kBlockParseRefused);
-  return 1;
+  return ZEL_RESULT_FAILED;
 }
 
 int32_t RefuseBlockRead(const DriverRequest*) {
   err(ZEL_CLASS_INFO, kBlockReadRefused);
-  return 1;
+  return ZEL_RESULT_FAILED;
 }
 
 int32_t RefuseBlockWrite(const DriverRequest*) {
   err(ZEL_CLASS_INFO, kBlockWriteRefused);
-  return 1;
+  return ZEL_RESULT_FAILED;
 }
 
 }  // namespace zelstr

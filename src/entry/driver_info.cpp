@@ -73,7 +73,7 @@ int32_t GetZelInfo(const DriverRequest* request) {
   info->half20 = kInfoHalf20;
   info->word28 = kInfoWord28;
   err(ZEL_CLASS_INFO, kInfoDone);
-  return 0;
+  return ZEL_RESULT_DONE;
 }
 
 }  // namespace zelstr

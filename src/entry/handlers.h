@@ -1,5 +1,6 @@
-// The handlers behind ZelMain's table, one per provided function code. Each takes the host's
-// request and returns 0 (done) or 1 (failed, already reported through err); none returns 2.
+// The handlers that belong to the entry itself: the ones that do nothing, the refusals of the
+// block functions and GetZelInfo. Each takes the host's request and returns ZEL_RESULT_DONE or
+// ZEL_RESULT_FAILED (already reported through err); none returns ZEL_RESULT_NO_HANDLER.
 #ifndef ZELSTR_ENTRY_HANDLERS_H
 #define ZELSTR_ENTRY_HANDLERS_H
 
@@ -9,15 +10,11 @@ namespace zelstr {
 
 using Handler = int32_t (*)(const DriverRequest* request);
 
-int32_t DoNothing(const DriverRequest* request);         // codes 2, 11, 12, 13, 15
-int32_t RefuseBlockParse(const DriverRequest* request);  // code 4
-int32_t RefuseBlockRead(const DriverRequest* request);   // code 6
-int32_t RefuseBlockWrite(const DriverRequest* request);  // code 10
-int32_t GetZelInfo(const DriverRequest* request);        // code 14
-int32_t ColdStart(const DriverRequest* request);         // code 1
-int32_t SingleParse(const DriverRequest* request);       // code 3
-int32_t SingleRead(const DriverRequest* request);        // code 5
-int32_t SingleWrite(const DriverRequest* request);       // code 7
+int32_t DoNothing(const DriverRequest* request);
+int32_t RefuseBlockParse(const DriverRequest* request);
+int32_t RefuseBlockRead(const DriverRequest* request);
+int32_t RefuseBlockWrite(const DriverRequest* request);
+int32_t GetZelInfo(const DriverRequest* request);
 
 }  // namespace zelstr
 

@@ -10,9 +10,6 @@
 namespace zelstr {
 
 constexpr std::size_t kAddressBufferSize = 256;  // at most 255 characters and a NUL
-constexpr uint32_t kMaxStringLength = 80;
-constexpr uint32_t kMaxTargetNumber = 15;
-constexpr int32_t kMaxGasLength = 31;  // widest address part an INT file may set
 
 // Copies source into destination and cuts it to its first width characters without their
 // trailing blanks (leading and inner blanks, and other white space, stay). A source shorter
@@ -27,14 +24,6 @@ void CutAddressPart(const char* source, std::size_t length,
 // Copies at most 255 characters of source and a NUL; returns the whole length of source, so
 // that a length of 256 or more says the copy was cut.
 std::size_t CopyAddressString(const char* source, char (&destination)[kAddressBufferSize]);
-
-// The two halves of the size word that SingleParse stores and the host hands back.
-constexpr uint32_t StringLengthOf(uint32_t sizeWord) { return sizeWord & 0xFFFFu; }
-constexpr uint32_t ElementSizeOf(uint32_t sizeWord) { return sizeWord >> 16; }
-constexpr uint32_t MakeSizeWord(uint32_t length, uint32_t elementSize) {
-  return (elementSize << 16) | length;
-}
-constexpr bool IsElementSize(uint32_t size) { return size == 1 || size == 2 || size == 4; }
 
 }  // namespace zelstr
 

@@ -2,9 +2,10 @@
 // target driver, with the exchanges that the target's swap code and the element size select.
 // A write always gives the host its buffer back in the host's order, and a read decodes what
 // a write sends.
+#include "gates/block_transfer.h"
+
 #include <cstring>
 
-#include "entry/handlers.h"
 #include "gates/address.h"
 #include "gates/byte_order.h"
 
@@ -35,18 +36,12 @@ constexpr TransferTexts kWriteTexts = {
     "ZELSTR> SingleWrite() Orl5WriteBlock() ZEL%u rc %u",
 };
 
-constexpr uint32_t kTransferDone = 0;
-constexpr uint32_t kTransferRejected = 1;
-constexpr uint32_t kRecoveryError = 2;
-constexpr uint32_t kCommunicationError = 7;
-
 // What one transfer needs, decoded from the gate's words and the instance.
 struct Transfer {
   uint32_t target;
   uint32_t length;
   uint32_t count;
-  bool swapBytes;
-  bool swapWords;
+  Exchanges exchanges;
   char addressPart[kAddressBufferSize];
 };
 
@@ -57,12 +52,12 @@ bool PrepareTransfer(const DriverRequest* request, const TransferTexts& texts,
                      Transfer& transfer) {
   const GateAccess& access = *static_cast<const GateAccess*>(request->subject);
   const DriverInstance& instance = *request->instance;
-  const uint32_t length = StringLengthOf(access.sizeWord);
-  const uint32_t elementSize = ElementSizeOf(access.sizeWord);
+  const uint32_t length = ZelStringLengthOf(access.sizeWord);
+  const uint32_t elementSize = ZelElementSizeOf(access.sizeWord);
 
   const std::size_t addressLength = std::strlen(access.addressString);
-  if (addressLength >= kAddressBufferSize || !IsElementSize(elementSize) ||
-      length > kMaxStringLength || length % elementSize != 0 ||
+  if (addressLength >= kAddressBufferSize || !ZelIsElementSize(elementSize) ||
+      length > ZEL_MAX_STRING_LENGTH || length % elementSize != 0 ||
       access.targetNumber >= ZEL_SWAP_ENTRIES) {
     char copy[kAddressBufferSize];
     CopyAddressString(access.addressString, copy);
@@ -74,16 +69,15 @@ bool PrepareTransfer(const DriverRequest* request, const TransferTexts& texts,
   transfer.target = access.targetNumber;
   transfer.length = length;
   transfer.count = length / elementSize;
-  transfer.swapBytes = elementSize >= 2 && (swapCode & kSwapBytesCode) != 0;
-  transfer.swapWords = elementSize == 4 && (swapCode & kSwapWordsCode) != 0;
+  transfer.exchanges = ExchangesFor(elementSize, swapCode);
   CutAddressPart(access.addressString, addressLength, transfer.addressPart, instance.gasLength);
   return true;
 }
 
 // Host order to target order, before a write: bytes first, then words.
 void ToTargetOrder(const Transfer& transfer, char* buffer) {
-  if (transfer.swapBytes) SwapBytes(buffer);
-  if (transfer.swapWords) SwapWords(buffer);
+  if (transfer.exchanges.swapBytes) SwapBytes(buffer);
+  if (transfer.exchanges.swapWords) SwapWords(buffer);
 }
 
 // Target order to host order: the exact inverse of ToTargetOrder (each exchange undoes
@@ -92,54 +86,56 @@ void ToTargetOrder(const Transfer& transfer, char* buffer) {
 // NUL lies inside a 32-bit element with both exchanges on: there the two orders stop at
 // different units, and running them in the write's order would lose characters.
 void ToHostOrder(const Transfer& transfer, char* buffer) {
-  if (transfer.swapWords) SwapWords(buffer);
-  if (transfer.swapBytes) SwapBytes(buffer);
+  if (transfer.exchanges.swapWords) SwapWords(buffer);
+  if (transfer.exchanges.swapBytes) SwapBytes(buffer);
 }
 
 int32_t Report(const TransferTexts& texts, const Transfer& transfer, uint32_t result) {
   switch (result) {
-    case kTransferRejected:
+    case ORL_RESULT_REJECTED:
       err(ZEL_CLASS_INFO, texts.parseError, transfer.addressPart, unsigned{transfer.target});
       break;
-    case kRecoveryError:
+    case ORL_RESULT_RECOVERY_ERROR:
       err(ZEL_CLASS_INFO, texts.recoveryError, unsigned{transfer.target});
       break;
-    case kCommunicationError:
+    case ORL_RESULT_COMM_ERROR:
       err(ZEL_CLASS_INFO, texts.communicationError, unsigned{transfer.target});
       break;
     default:
       err(ZEL_CLASS_INFO, texts.otherResult, unsigned{transfer.target}, unsigned{result});
       break;
   }
-  return 1;
+  return ZEL_RESULT_FAILED;
 }
 
 }  // namespace
 
 int32_t SingleRead(const DriverRequest* request) {
   Transfer transfer;
-  if (!PrepareTransfer(request, kReadTexts, transfer)) return 1;
+  if (!PrepareTransfer(request, kReadTexts, transfer)) return ZEL_RESULT_FAILED;
   char* buffer = static_cast<const GateAccess*>(request->subject)->valueBuffer;
-  const uint32_t result = OrlReadBlock(0, static_cast<uint8_t>(transfer.target),
-                                       transfer.addressPart, transfer.count, buffer, 0) &
-                          0xFFFFu;
-  if (result != kTransferDone) return Report(kReadTexts, transfer, result);
+  const uint32_t result =
+      OrlReadBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(transfer.target), transfer.addressPart,
+                   transfer.count, buffer, ORL_MODE_DEFAULT) &
+      ORL_RESULT_MASK;
+  if (result != ORL_RESULT_DONE) return Report(kReadTexts, transfer, result);
   ToHostOrder(transfer, buffer);
   buffer[transfer.length] = '\0';
-  return 0;
+  return ZEL_RESULT_DONE;
 }
 
 int32_t SingleWrite(const DriverRequest* request) {
   Transfer transfer;
-  if (!PrepareTransfer(request, kWriteTexts, transfer)) return 1;
+  if (!PrepareTransfer(request, kWriteTexts, transfer)) return ZEL_RESULT_FAILED;
   char* buffer = static_cast<const GateAccess*>(request->subject)->valueBuffer;
   ToTargetOrder(transfer, buffer);
-  const uint32_t result = OrlWriteBlock(0, static_cast<uint8_t>(transfer.target),
-                                        transfer.addressPart, transfer.count, buffer) &
-                          0xFFFFu;
+  const uint32_t result =
+      OrlWriteBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(transfer.target),
+                    transfer.addressPart, transfer.count, buffer) &
+      ORL_RESULT_MASK;
   ToHostOrder(transfer, buffer);
-  if (result != kTransferDone) return Report(kWriteTexts, transfer, result);
-  return 0;
+  if (result != ORL_RESULT_DONE) return Report(kWriteTexts, transfer, result);
+  return ZEL_RESULT_DONE;
 }
 
 }  // namespace zelstr

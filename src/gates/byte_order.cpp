@@ -6,7 +6,7 @@
 namespace zelstr {
 namespace {
 
-constexpr std::size_t kSwapLimit = 80;
+constexpr std::size_t kSwapLimit = ZEL_MAX_STRING_LENGTH;
 
 }  // namespace
 

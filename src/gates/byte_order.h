@@ -4,10 +4,22 @@
 #ifndef ZELSTR_GATES_BYTE_ORDER_H
 #define ZELSTR_GATES_BYTE_ORDER_H
 
+#include "zelstr/host_interface.h"
+
 namespace zelstr {
 
-constexpr unsigned kSwapBytesCode = 1;  // swap code bit: bytes of each 16-bit unit
-constexpr unsigned kSwapWordsCode = 2;  // swap code bit: 16-bit halves of each 32-bit group
+// The exchanges that a transfer applies: SwapBytes for 2- and 4-byte elements when the swap
+// code has ZEL_SWAP_BIT_BYTES, SwapWords for 4-byte elements when it has ZEL_SWAP_BIT_WORDS.
+// Toward the target SwapBytes runs first; back to the host's order, SwapWords first.
+struct Exchanges {
+  bool swapBytes;
+  bool swapWords;
+};
+
+constexpr Exchanges ExchangesFor(uint32_t elementSize, unsigned swapCode) {
+  return Exchanges{elementSize >= 2 && (swapCode & ZEL_SWAP_BIT_BYTES) != 0,
+                   elementSize == 4 && (swapCode & ZEL_SWAP_BIT_WORDS) != 0};
+}
 
 // Exchanges the two bytes of each 16-bit unit (offsets 0-1, 2-3, ... 78-79): p q -> q p.
 void SwapBytes(char* buffer);

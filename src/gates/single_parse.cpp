@@ -1,8 +1,9 @@
 // SingleParse: numbers a string gate, checks and decodes its address string, stores the
 // target number and size word in the gate's record and lets the target driver judge the
 // address part. The checks run in a fixed order and the first that fails is reported.
+#include "gates/single_parse.h"
+
 #include "common/formatted_input.h"
-#include "entry/handlers.h"
 #include "gates/address.h"
 
 namespace zelstr {
@@ -24,13 +25,9 @@ constexpr char kParseError[] = "ZELSTR> SingleParse() '%s' parse error on ZEL%u"
 constexpr char kNotInstalled[] = "ZELSTR> SingleParse() ZEL%u not installed";
 constexpr char kParseResult[] = "ZELSTR> SingleParse() Orl5ParseBlock() rc %u";
 
-constexpr uint32_t kParseAccepted = 0;
-constexpr uint32_t kParseRejected = 1;
-constexpr uint32_t kParseNotInstalled = 3;
-
 int32_t Refuse(const char* message, const char* quoted) {
   err(ZEL_CLASS_INFO, message, quoted);
-  return 1;
+  return ZEL_RESULT_FAILED;
 }
 
 // Reads a field with "%02u" or "%1u" starting at column; the number may run on into the
@@ -49,7 +46,7 @@ int32_t SingleParse(const DriverRequest* request) {
 
   if (gate.gateType != ZEL_GATE_TYPE_STRING) {
     err(ZEL_CLASS_INFO, kNotString);
-    return 1;
+    return ZEL_RESULT_FAILED;
   }
   gate.word28 = kWord28;
   gate.word32 = kWord32;
@@ -60,47 +57,48 @@ int32_t SingleParse(const DriverRequest* request) {
   const std::size_t length = CopyAddressString(gate.addressString, work);
   // A width outside 0 to 31 only comes from a record that no cold start prepared; no string
   // has a length to match it, so the column reads below stay inside the working copy.
-  if (gasLength < 0 || gasLength > kMaxGasLength ||
+  if (gasLength < 0 || gasLength > ZEL_GAS_LENGTH_MAX ||
       length != static_cast<std::size_t>(gasLength + kTrailerColumns)) {
     return Refuse(kBadLength, work);
   }
 
   uint32_t target = 0;
-  if (!ReadField(work, gasLength, kTwoDigits, target) || target > kMaxTargetNumber) {
+  if (!ReadField(work, gasLength, kTwoDigits, target) || target > ZEL_MAX_TARGET_NUMBER) {
     return Refuse(kBadTarget, work);
   }
   gate.targetNumber = target;
 
   uint32_t stringLength = 0;
   if (!ReadField(work, gasLength + 2, kTwoDigits, stringLength) ||
-      stringLength > kMaxStringLength) {
+      stringLength > ZEL_MAX_STRING_LENGTH) {
     return Refuse(kBadStringLength, work);
   }
   gate.sizeWord = stringLength;
 
   uint32_t elementSize = 0;
-  if (!ReadField(work, gasLength + 4, kOneDigit, elementSize) || !IsElementSize(elementSize)) {
+  if (!ReadField(work, gasLength + 4, kOneDigit, elementSize) || !ZelIsElementSize(elementSize)) {
     return Refuse(kBadElementSize, work);
   }
   if (stringLength % elementSize != 0) return Refuse(kNotMultiple, work);
-  gate.sizeWord = MakeSizeWord(stringLength, elementSize);
+  gate.sizeWord = ZelMakeSizeWord(stringLength, elementSize);
 
   char part[kAddressBufferSize];
   ExtractAddress(work, part, gasLength);
-  const uint32_t result =
-      OrlParseBlock(0, static_cast<uint8_t>(target), part, stringLength / elementSize) & 0xFFFFu;
+  const uint32_t result = OrlParseBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(target), part,
+                                        stringLength / elementSize) &
+                          ORL_RESULT_MASK;
   switch (result) {
-    case kParseAccepted:
-      return 0;
-    case kParseRejected:
+    case ORL_RESULT_DONE:
+      return ZEL_RESULT_DONE;
+    case ORL_RESULT_REJECTED:
       err(ZEL_CLASS_INFO, kParseError, part, unsigned{target});
-      return 1;
-    case kParseNotInstalled:
+      return ZEL_RESULT_FAILED;
+    case ORL_RESULT_NOT_INSTALLED:
       err(ZEL_CLASS_INFO, kNotInstalled, unsigned{target});
-      return 1;
+      return ZEL_RESULT_FAILED;
     default:
       err(ZEL_CLASS_INFO, kParseResult, unsigned{result});
-      return 1;
+      return ZEL_RESULT_FAILED;
   }
 }
 
