@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Checks a built ZELSTR.dll as the host will meet it:
+# Checks a built ZELSTR.dll as the host and an integrator will meet it:
 #   a PE32 image for i386; exports exactly the names of its module-definition file;
 #   imports err, OrlParseBlock, OrlReadBlock and OrlWriteBlock from ORLKIT.dll;
-#   needs no DLL other than ORLKIT.dll and Windows' own; ZelMain returns with ret $0x4.
-# Usage: check-pe.sh OBJDUMP DLL DEF
+#   imports from ORLKIT.dll, KERNEL32.dll and msvcrt.dll only (no C++ runtime);
+#   at most 64 KiB; ZelMain returns with ret $0x4; a version resource with the release's
+#   FileVersion and ProductVersion, FileDescription, ProductName, OriginalFilename ZELSTR.dll
+#   and LegalCopyright.
+# Usage: check-pe.sh OBJDUMP DLL DEF VERSION
 set -uo pipefail
-objdump=$1 dll=$2 def=$3
+objdump=$1 dll=$2 def=$3 version=$4
+max_size=65536
 failures=0
 fail() { echo "check-pe: FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "check-pe: ok: $*"; }
@@ -39,19 +43,47 @@ else
   fail "imports from ORLKIT.dll are '$(echo $have_orlkit)'"
 fi
 
-system_dll='^(KERNEL32|msvcrt|USER32|ADVAPI32|ntdll|ucrtbase|api-ms-win-.*)\.dll$'
-others=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | grep -v -x ORLKIT.dll | grep -v -i -E "$system_dll")
-if [ -z "$others" ]; then
-  pass "no other non-system DLL ($(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr '\n' ' '))"
+dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')
+if [ "$dlls" = "KERNEL32.dll ORLKIT.dll msvcrt.dll " ]; then
+  pass "imports from ORLKIT.dll, KERNEL32.dll and msvcrt.dll only"
 else
-  fail "needs other DLLs: $(echo $others)"
+  fail "imports from $dlls(expected KERNEL32.dll ORLKIT.dll msvcrt.dll only)"
 fi
 
-body=$("$objdump" -d --disassemble='_ZelMain@4' "$dll" |
-       awk '/<_ZelMain@4>:/ { on = 1; next } on && /^$/ { exit } on' |
-       grep -v -E '\s(nop|xchg\s+%ax,%ax|lea\s+0x0.*)\s*$|\snop[wl]?\s')
+size=$(stat -c %s "$dll")
+if [ "$size" -le "$max_size" ]; then
+  pass "$size bytes (at most $max_size)"
+else
+  fail "$size bytes, more than $max_size"
+fi
+
+# The version resource's strings are UTF-16: each key is followed by its value.
+resource=$(strings -e l "$dll")
+value_of() { awk -v key="$1" 'found { print; exit } $0 == key { found = 1 }' <<<"$resource"; }
+for pair in "FileVersion=$version" "ProductVersion=$version" "OriginalFilename=ZELSTR.dll" \
+            "FileDescription=" "ProductName=" "LegalCopyright="; do
+  key=${pair%%=*} want=${pair#*=}
+  have=$(value_of "$key")
+  if [ -n "$have" ] && { [ -z "$want" ] || [ "$have" = "$want" ]; }; then
+    pass "version resource: $key '$have'"
+  else
+    fail "version resource: $key is '$have'${want:+, expected '$want'}"
+  fi
+done
+
+# ZelMain found through the export table, so that a stripped DLL is checked alike: every
+# return up to its first one must pop the one argument.
+image_base=$(awk '$1 == "ImageBase" { print $2; exit }' <<<"$headers")
+export_rva=$(sed -n '/^Export Address Table/,/^$/p' <<<"$headers" |
+             awk '/Export RVA/ { print $(NF-2); exit }')
+body=""
+if [ -n "$image_base" ] && [ -n "$export_rva" ]; then
+  start=$(printf '0x%x' $((0x$image_base + 0x$export_rva)))
+  body=$("$objdump" -d --start-address="$start" --stop-address=$((start + 256)) "$dll" |
+         awk '/^ *[0-9a-f]+:/ { print } /[ \t]ret/ { exit }')
+fi
 last=$(tail -n 1 <<<"$body")
-if [ -n "$body" ] && grep -q 'ret\s*\$0x4' <<<"$last" && ! grep -q -E '\sret\s*$' <<<"$body"; then
+if [ -n "$body" ] && grep -q 'ret\s*\$0x4' <<<"$last"; then
   pass "ZelMain ends with ret \$0x4 (stdcall, one argument)"
 else
   fail "ZelMain does not return with ret \$0x4: '$last'"

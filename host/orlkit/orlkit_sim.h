@@ -38,6 +38,10 @@ typedef struct OrlSimCall {
 
 typedef void (*OrlSimMessageSink)(int32_t messageClass, const char* text, void* context);
 
+/* Says what this library is: "zelstr stand-in ORLKIT <version>". The host's own ORLKIT
+ * has no such export, so a tool finds out which one it has loaded. */
+ORLKIT_API const char* OrlSimStandIn(void);
+
 /* Back to the start: no target installed, no injection, logs empty, echo on, no sink. */
 ORLKIT_API void OrlSimReset(void);
 

@@ -33,9 +33,40 @@ std::filesystem::path ProgramDirectory() {
 #endif
 }
 
+// Where the driver lies relative to this program once installed: ../lib on Linux (bin/ and
+// lib/ of the GNU layout), .. on Windows (zelhost in tools/ below the driver).
+#ifndef ZELHOST_INSTALLED_LIBRARY_DIR
+#define ZELHOST_INSTALLED_LIBRARY_DIR ".."
+#endif
+
+constexpr char kStandInPrefix[] = "zelstr stand-in ORLKIT ";
+
 }  // namespace
 
-std::string DefaultLibraryPath() { return (ProgramDirectory() / kLibraryName).string(); }
+std::string DefaultLibraryPath() {
+  const std::filesystem::path here = ProgramDirectory();
+  const std::filesystem::path beside = here / kLibraryName;
+  const std::filesystem::path installed = here / ZELHOST_INSTALLED_LIBRARY_DIR / kLibraryName;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(beside, error) &&
+      std::filesystem::is_regular_file(installed, error)) {
+    return installed.lexically_normal().string();
+  }
+  return beside.string();
+}
+
+std::string StandInProblem(const char* identity, const std::string& version) {
+  const std::string expected = kStandInPrefix + version;
+  if (identity == nullptr || std::string(identity).rfind(kStandInPrefix, 0) != 0) {
+    return "the ORLKIT library that zelhost loaded is not zelhost's stand-in; put the ORLKIT "
+           "of this release beside zelhost (never the host's own)";
+  }
+  if (identity != expected) {
+    return "the ORLKIT library that zelhost loaded is '" + std::string(identity) +
+           "', not '" + expected + "'; put the ORLKIT of this release beside zelhost";
+  }
+  return "";
+}
 
 LoadedDriver LoadDriver(const std::string& path) {
   LoadedDriver loaded;

@@ -14,8 +14,14 @@ struct LoadedDriver {
   std::string error;                  // why, for the user
 };
 
-// The driver library beside this program: libzelstr.so, or ZELSTR.dll on Windows.
+// The driver library that zelhost loads unless told otherwise: libzelstr.so (ZELSTR.dll on
+// Windows) beside this program, as in the build tree, else where a release installs it
+// relative to this program.
 std::string DefaultLibraryPath();
+
+// Why the stand-in host library that this program runs with must not be used ("" when it is
+// ours, of this version): identity is what its OrlSimStandIn says.
+std::string StandInProblem(const char* identity, const std::string& version);
 
 LoadedDriver LoadDriver(const std::string& path);
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "orlkit/orlkit_sim.h"
 #include "zelhost/commands.h"
 #include "zelhost/driver_loader.h"
 
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
   if (run == nullptr) {
     std::cerr << "zelhost: unknown command '" << command << "' (commands: check, run, swaps;"
               << " see zelhost --help)\n";
+    return zelhost::kCannotRun;
+  }
+  const std::string standIn = zelhost::StandInProblem(OrlSimStandIn(), ZELSTR_VERSION);
+  if (!standIn.empty()) {
+    std::cerr << "zelhost: " << standIn << "\n";
     return zelhost::kCannotRun;
   }
   const zelhost::LoadedDriver driver = zelhost::LoadDriver(library);
