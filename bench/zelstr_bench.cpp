@@ -4,6 +4,7 @@
 //   dispatch within 2 ns of its floor; reads and writes at most 1.5 times their floor;
 //   ColdStart at most 2 times reading the file with fgets, and linear in the file's size.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,8 +13,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "driver_request.h"
 #include "gates/byte_order.h"
@@ -64,12 +63,12 @@ void Dispatch(benchmark::State& state, uint32_t code, bool floor) {
     benchmark::DoNotOptimize(floor ? FloorDispatch(&request) : ZelMain(&request));
   }
 }
-BENCHMARK_CAPTURE(Dispatch, ZelMain/NoOp, ZEL_CODE_NOTHING_2, false);
-BENCHMARK_CAPTURE(Dispatch, Floor/ZelMain/NoOp, ZEL_CODE_NOTHING_2, true);
-BENCHMARK_CAPTURE(Dispatch, ZelMain/Refused, ZEL_CODE_BLOCK_PARSE, false);
-BENCHMARK_CAPTURE(Dispatch, Floor/ZelMain/Refused, ZEL_CODE_BLOCK_PARSE, true);
-BENCHMARK_CAPTURE(Dispatch, ZelMain/Above16, ZEL_HANDLER_SLOTS, false);
-BENCHMARK_CAPTURE(Dispatch, Floor/ZelMain/Above16, ZEL_HANDLER_SLOTS, true);
+BENCHMARK_CAPTURE(Dispatch, ZelMain / NoOp, ZEL_CODE_NOTHING_2, false);
+BENCHMARK_CAPTURE(Dispatch, Floor / ZelMain / NoOp, ZEL_CODE_NOTHING_2, true);
+BENCHMARK_CAPTURE(Dispatch, ZelMain / Refused, ZEL_CODE_BLOCK_PARSE, false);
+BENCHMARK_CAPTURE(Dispatch, Floor / ZelMain / Refused, ZEL_CODE_BLOCK_PARSE, true);
+BENCHMARK_CAPTURE(Dispatch, ZelMain / Above16, ZEL_HANDLER_SLOTS, false);
+BENCHMARK_CAPTURE(Dispatch, Floor / ZelMain / Above16, ZEL_HANDLER_SLOTS, true);
 
 // ---- GetZelInfo -------------------------------------------------------------------------
 
@@ -95,7 +94,7 @@ void Info(benchmark::State& state, bool floor) {
   }
 }
 BENCHMARK_CAPTURE(Info, GetZelInfo, false);
-BENCHMARK_CAPTURE(Info, Floor/GetZelInfo, true);
+BENCHMARK_CAPTURE(Info, Floor / GetZelInfo, true);
 
 // ---- SingleParse ------------------------------------------------------------------------
 
@@ -129,12 +128,13 @@ void Parse(benchmark::State& state, bool floor) {
   gate.addressString = "AB12    03202";
   gate.gateType = ZEL_GATE_TYPE_STRING;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(floor ? FloorParse(gate, instance) : Call(&instance, ZEL_CODE_SINGLE_PARSE, &gate));
+    benchmark::DoNotOptimize(floor ? FloorParse(gate, instance)
+                                   : Call(&instance, ZEL_CODE_SINGLE_PARSE, &gate));
     benchmark::DoNotOptimize(gate);
   }
 }
 BENCHMARK_CAPTURE(Parse, SingleParse, false);
-BENCHMARK_CAPTURE(Parse, Floor/SingleParse, true);
+BENCHMARK_CAPTURE(Parse, Floor / SingleParse, true);
 
 // ---- SingleRead and SingleWrite -----------------------------------------------------------
 
@@ -152,8 +152,9 @@ void Transfer(benchmark::State& state, uint32_t code, bool floor) {
   std::memcpy(value, memory, 80);
   value[80] = '\0';
   GateAccess access{};
-  access.addressString = elementSize == 1 ? "AB12    03801" : elementSize == 2 ? "AB12    03802"
-                                                                                : "AB12    03804";
+  access.addressString = elementSize == 1   ? "AB12    03801"
+                         : elementSize == 2 ? "AB12    03802"
+                                            : "AB12    03804";
   access.targetNumber = 3;
   access.sizeWord = ZelMakeSizeWord(ZEL_MAX_STRING_LENGTH, elementSize);
   access.valueBuffer = value;
@@ -185,9 +186,11 @@ void TransferArguments(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK_CAPTURE(Transfer, SingleRead, ZEL_CODE_SINGLE_READ, false)->Apply(TransferArguments);
-BENCHMARK_CAPTURE(Transfer, Floor/SingleRead, ZEL_CODE_SINGLE_READ, true)->Apply(TransferArguments);
+BENCHMARK_CAPTURE(Transfer, Floor / SingleRead, ZEL_CODE_SINGLE_READ, true)
+    ->Apply(TransferArguments);
 BENCHMARK_CAPTURE(Transfer, SingleWrite, ZEL_CODE_SINGLE_WRITE, false)->Apply(TransferArguments);
-BENCHMARK_CAPTURE(Transfer, Floor/SingleWrite, ZEL_CODE_SINGLE_WRITE, true)->Apply(TransferArguments);
+BENCHMARK_CAPTURE(Transfer, Floor / SingleWrite, ZEL_CODE_SINGLE_WRITE, true)
+    ->Apply(TransferArguments);
 
 // ---- ColdStart ----------------------------------------------------------------------------
 
@@ -227,8 +230,18 @@ void ColdStart(benchmark::State& state, bool floor) {
   std::filesystem::current_path(previous);
   state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK_CAPTURE(ColdStart, ColdStart, false)->ArgName("lines")->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ColdStart, Floor/ColdStart, true)->ArgName("lines")->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ColdStart, ColdStart, false)
+    ->ArgName("lines")
+    ->Arg(10)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ColdStart, Floor / ColdStart, true)
+    ->ArgName("lines")
+    ->Arg(10)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- The table of ratios ------------------------------------------------------------------
 
@@ -279,7 +292,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const bool met = growth <= 110.0;
       missed += met ? 0 : 1;
       std::printf("%-44s %12.1f %12.1f %8.2f  %s\n", "ColdStart 1,000,000 lines / 10,000 lines",
-                  large->second, small->second, growth, met ? "at most 110x  met" : "at most 110x  MISSED");
+                  large->second, small->second, growth,
+                  met ? "at most 110x  met" : "at most 110x  MISSED");
     }
     return missed;
   }
@@ -287,10 +301,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   static double Scale(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kSecond: return 1e9;
-      case benchmark::kMillisecond: return 1e6;
-      case benchmark::kMicrosecond: return 1e3;
-      default: return 1.0;
+      case benchmark::kSecond:
+        return 1e9;
+      case benchmark::kMillisecond:
+        return 1e6;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      default:
+        return 1.0;
     }
   }
   std::map<std::string, double> nanoseconds_;

@@ -2,11 +2,11 @@
 // working directory. Checks: result 0 for own number 2; gasLength 0 to 31; gateCount 0; every
 // swap entry either as before or a code 0 to 3; nothing outside the record written; the build
 // stamp first, then only class-32 line messages, with line numbers the file can have.
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "fuzz_host.h"
 

@@ -79,14 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GateAccess accessBefore;
   std::memcpy(&accessBefore, &access, sizeof(access));
 
-  const int32_t result = fuzzhost::Call(&instance, write ? ZEL_CODE_SINGLE_WRITE : ZEL_CODE_SINGLE_READ, 2, &access);
+  const int32_t result =
+      fuzzhost::Call(&instance, write ? ZEL_CODE_SINGLE_WRITE : ZEL_CODE_SINGLE_READ, 2, &access);
   const std::vector<fuzzhost::Message> messages = fuzzhost::TakeMessages();
   FUZZ_CHECK(result == ZEL_RESULT_DONE || result == ZEL_RESULT_FAILED);
   FUZZ_CHECK(messages.size() == (result == ZEL_RESULT_FAILED ? 1u : 0u));
   if (result == ZEL_RESULT_FAILED) {
     FUZZ_CHECK(messages[0].messageClass == ZEL_CLASS_INFO);
-    FUZZ_CHECK(fuzzhost::StartsWith(messages[0].text, write ? "ZELSTR> SingleWrite() "
-                                                            : "ZELSTR> SingleRead() "));
+    FUZZ_CHECK(fuzzhost::StartsWith(messages[0].text,
+                                    write ? "ZELSTR> SingleWrite() " : "ZELSTR> SingleRead() "));
   }
   FUZZ_CHECK(std::memcmp(&access, &accessBefore, sizeof(access)) == 0);
   FUZZ_CHECK(std::memcmp(&instance, &instanceBefore, sizeof(instance)) == 0);
@@ -108,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(std::memcmp(buffer + ZEL_VALUE_BUFFER_SIZE, bufferBefore + ZEL_VALUE_BUFFER_SIZE,
                            kGuard) == 0);
     if (result == ZEL_RESULT_DONE) FUZZ_CHECK(buffer[length] == '\0');
-    if (result == ZEL_RESULT_FAILED) FUZZ_CHECK(std::memcmp(buffer, bufferBefore, sizeof(buffer)) == 0);
+    if (result == ZEL_RESULT_FAILED)
+      FUZZ_CHECK(std::memcmp(buffer, bufferBefore, sizeof(buffer)) == 0);
   }
   return 0;
 }

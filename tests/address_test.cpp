@@ -1,11 +1,11 @@
 // ExtractAddress on its own: the cut, the trailing blanks, sources shorter than the width, and
 // sources and widths that no valid gate has, which must never overrun the destination.
+#include "gates/address.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "gates/address.h"
 
 namespace {
 

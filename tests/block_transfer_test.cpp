@@ -55,13 +55,15 @@ TEST_F(BlockTransferTest, WorkedTransfers) {
     if (row.write) {
       ValueBuffer buffer = HostBuffer(row.hostText);
       const ValueBuffer given = buffer;
-      ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_WRITE, row.elementSize, row.length, buffer), ZEL_RESULT_DONE);
+      ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_WRITE, row.elementSize, row.length, buffer),
+                ZEL_RESULT_DONE);
       EXPECT_EQ(buffer, given) << "the host's buffer is back in its order";
       EXPECT_EQ(std::vector<uint8_t>(memory, memory + row.length), row.targetBytes);
     } else {
       std::memcpy(memory, row.targetBytes.data(), row.targetBytes.size());
       ValueBuffer buffer = HostBuffer("");
-      ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_READ, row.elementSize, row.length, buffer), ZEL_RESULT_DONE);
+      ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_READ, row.elementSize, row.length, buffer),
+                ZEL_RESULT_DONE);
       EXPECT_EQ(std::string(buffer.data()), row.hostText);
       EXPECT_EQ(buffer[row.length], '\0');
     }
@@ -85,9 +87,9 @@ TEST_F(BlockTransferTest, EveryValueReadsBackAsItWasWritten) {
     for (uint8_t swapCode = 0; swapCode < 4; ++swapCode) {
       for (uint32_t length = 0; length <= 80; length += elementSize) {
         for (std::size_t valueLength = 0; valueLength <= length; ++valueLength) {
-          SCOPED_TRACE(testing::Message() << "element size " << elementSize << ", swap code "
-                                          << int{swapCode} << ", strlen " << length << ", value "
-                                          << valueLength);
+          SCOPED_TRACE(testing::Message()
+                       << "element size " << elementSize << ", swap code " << int{swapCode}
+                       << ", strlen " << length << ", value " << valueLength);
           StartTransferCase(elementSize, swapCode);
           std::string value = text.substr(0, std::min(valueLength, text.size()));
           value.resize(valueLength, 'x');
@@ -146,11 +148,13 @@ struct ResultCase {
 };
 
 constexpr ResultCase kResultCases[] = {
-    {"1 quotes the address part", ORL_RESULT_REJECTED, "ZELSTR> SingleRead() 'AB12' parse error on ZEL3",
+    {"1 quotes the address part", ORL_RESULT_REJECTED,
+     "ZELSTR> SingleRead() 'AB12' parse error on ZEL3",
      "ZELSTR> SingleWrite() 'AB12' parse error on ZEL3"},
     {"2", ORL_RESULT_RECOVERY_ERROR, "ZELSTR> SingleRead() recovery comm error ZEL3",
      "ZELSTR> SingleWrite() recovery comm error ZEL3"},
-    {"3 has no text of its own", ORL_RESULT_NOT_INSTALLED, "ZELSTR> SingleRead() Orl5ReadBlock() ZEL3 rc 3",
+    {"3 has no text of its own", ORL_RESULT_NOT_INSTALLED,
+     "ZELSTR> SingleRead() Orl5ReadBlock() ZEL3 rc 3",
      "ZELSTR> SingleWrite() Orl5WriteBlock() ZEL3 rc 3"},
     {"7", ORL_RESULT_COMM_ERROR, "ZELSTR> SingleRead() communication error ZEL3",
      "ZELSTR> SingleWrite() communication error ZEL3"},
@@ -189,8 +193,8 @@ TEST_F(BlockTransferTest, ParseErrorQuotesTheCutAddressPart) {
   OrlSimInject(ORL_SIM_READ, kTarget, 1, 0);
   ValueBuffer buffer = HostBuffer("");
   EXPECT_EQ(Transfer(ZEL_CODE_SINGLE_READ, 1, 4, buffer, "AB 1  03041"), ZEL_RESULT_FAILED);
-  EXPECT_EQ(Messages(), (std::vector<HostMessage>{
-                            {8, "ZELSTR> SingleRead() 'AB 1' parse error on ZEL3"}}));
+  EXPECT_EQ(Messages(),
+            (std::vector<HostMessage>{{8, "ZELSTR> SingleRead() 'AB 1' parse error on ZEL3"}}));
 }
 
 struct IllegalCase {
@@ -228,7 +232,8 @@ TEST_F(BlockTransferTest, RefusesWordsThatSingleParseNeverStores) {
       ClearLogs();
       ValueBuffer buffer = HostBuffer("ABCDEFGH", '\x55');
       const ValueBuffer given = buffer;
-      EXPECT_EQ(Transfer(code, c.elementSize, c.length, buffer, c.address.c_str(), c.target), ZEL_RESULT_FAILED);
+      EXPECT_EQ(Transfer(code, c.elementSize, c.length, buffer, c.address.c_str(), c.target),
+                ZEL_RESULT_FAILED);
       EXPECT_EQ(buffer, given);
       const std::string name = code == ZEL_CODE_SINGLE_READ ? "SingleRead" : "SingleWrite";
       EXPECT_EQ(Messages(), (std::vector<HostMessage>{

@@ -1,12 +1,13 @@
 // SwapBytes and SwapWords on their own: the worked rows, the stop after the first NUL, the
 // 80-byte limit, and that each undoes itself whatever the buffer holds.
+#include "gates/byte_order.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
 
 #include "expected_bytes.h"
-#include "gates/byte_order.h"
 
 namespace {
 

@@ -52,7 +52,8 @@ int RunInstance(int index) {
     access.targetNumber = gate.targetNumber;
     access.sizeWord = gate.sizeWord;
     access.valueBuffer = value;
-    failures += CallZelMain(&instance, ZEL_CODE_SINGLE_WRITE, ownNumber, &access) != ZEL_RESULT_DONE;
+    failures +=
+        CallZelMain(&instance, ZEL_CODE_SINGLE_WRITE, ownNumber, &access) != ZEL_RESULT_DONE;
     failures += written != value;
 
     char readBack[ZEL_VALUE_BUFFER_SIZE];
@@ -79,9 +80,9 @@ int RunBystander(const std::atomic<bool>& stop) {
                           ZEL_CODE_NOTHING_13, ZEL_CODE_NOTHING_15}) {
       failures += CallZelMain(nullptr, code, 0, nullptr) != ZEL_RESULT_DONE;
     }
-    for (uint32_t code : {uint32_t{ZEL_CODE_EMPTY_0}, uint32_t{ZEL_CODE_EMPTY_8},
-                          uint32_t{ZEL_CODE_EMPTY_9}, uint32_t{ZEL_CODE_EMPTY_16},
-                          ZEL_HANDLER_SLOTS, 0xFFFFFFFFu}) {
+    for (uint32_t code :
+         {uint32_t{ZEL_CODE_EMPTY_0}, uint32_t{ZEL_CODE_EMPTY_8}, uint32_t{ZEL_CODE_EMPTY_9},
+          uint32_t{ZEL_CODE_EMPTY_16}, ZEL_HANDLER_SLOTS, 0xFFFFFFFFu}) {
       failures += CallZelMain(nullptr, code, 0, nullptr) != ZEL_RESULT_NO_HANDLER;
     }
   } while (!stop.load());

@@ -19,11 +19,14 @@ struct CodeCase {
 constexpr CodeCase kCodesWithoutPointers[] = {
     {"code 0 has no handler", ZEL_CODE_EMPTY_0, ZEL_RESULT_NO_HANDLER, nullptr},
     {"code 2 does nothing", ZEL_CODE_NOTHING_2, ZEL_RESULT_DONE, nullptr},
-    {"code 4 refuses BlockParse", ZEL_CODE_BLOCK_PARSE, ZEL_RESULT_FAILED, "ZELSTR> BlockParse() not supported"},
-    {"code 6 refuses BlockRead", ZEL_CODE_BLOCK_READ, ZEL_RESULT_FAILED, "ZELSTR> BlockRead() not supported"},
+    {"code 4 refuses BlockParse", ZEL_CODE_BLOCK_PARSE, ZEL_RESULT_FAILED,
+     "ZELSTR> BlockParse() not supported"},
+    {"code 6 refuses BlockRead", ZEL_CODE_BLOCK_READ, ZEL_RESULT_FAILED,
+     "ZELSTR> BlockRead() not supported"},
     {"code 8 has no handler", ZEL_CODE_EMPTY_8, ZEL_RESULT_NO_HANDLER, nullptr},
     {"code 9 has no handler", ZEL_CODE_EMPTY_9, ZEL_RESULT_NO_HANDLER, nullptr},
-    {"code 10 refuses BlockWrite", ZEL_CODE_BLOCK_WRITE, ZEL_RESULT_FAILED, "ZELSTR> BlockWrite() not supported"},
+    {"code 10 refuses BlockWrite", ZEL_CODE_BLOCK_WRITE, ZEL_RESULT_FAILED,
+     "ZELSTR> BlockWrite() not supported"},
     {"code 11 does nothing", ZEL_CODE_NOTHING_11, ZEL_RESULT_DONE, nullptr},
     {"code 12 does nothing", ZEL_CODE_NOTHING_12, ZEL_RESULT_DONE, nullptr},
     {"code 13 does nothing", ZEL_CODE_NOTHING_13, ZEL_RESULT_DONE, nullptr},
@@ -72,9 +75,12 @@ TEST_F(DispatchTest, HandlerResultsPassThroughAndRequestStaysUnchanged) {
   } const cases[] = {
       {"GetZelInfo succeeds", ZEL_CODE_GET_ZEL_INFO, &info, ZEL_RESULT_DONE},
       {"ColdStart with own number 2 succeeds", ZEL_CODE_COLD_START, nullptr, ZEL_RESULT_DONE},
-      {"SingleParse of a non-string gate fails", ZEL_CODE_SINGLE_PARSE, &badGate, ZEL_RESULT_FAILED},
-      {"SingleRead through an uninstalled target fails", ZEL_CODE_SINGLE_READ, &access, ZEL_RESULT_FAILED},
-      {"SingleWrite through an uninstalled target fails", ZEL_CODE_SINGLE_WRITE, &access, ZEL_RESULT_FAILED},
+      {"SingleParse of a non-string gate fails", ZEL_CODE_SINGLE_PARSE, &badGate,
+       ZEL_RESULT_FAILED},
+      {"SingleRead through an uninstalled target fails", ZEL_CODE_SINGLE_READ, &access,
+       ZEL_RESULT_FAILED},
+      {"SingleWrite through an uninstalled target fails", ZEL_CODE_SINGLE_WRITE, &access,
+       ZEL_RESULT_FAILED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -120,13 +120,27 @@ TEST_F(HeapTest, NoFunctionCodeButColdStartAllocates) {
     uint32_t code;
     void* subject;
   } const cases[] = {
-      {"0", ZEL_CODE_EMPTY_0, nullptr},          {"2", ZEL_CODE_NOTHING_2, nullptr},          {"parse", ZEL_CODE_SINGLE_PARSE, &gate},
-      {"parse refused", ZEL_CODE_SINGLE_PARSE, &badGate}, {"4", ZEL_CODE_BLOCK_PARSE, nullptr},      {"write", ZEL_CODE_SINGLE_WRITE, &access},
-      {"read", ZEL_CODE_SINGLE_READ, &access},       {"failed read", ZEL_CODE_SINGLE_READ, &failing}, {"failed write", ZEL_CODE_SINGLE_WRITE, &failing},
-      {"6", ZEL_CODE_BLOCK_READ, nullptr},          {"8", ZEL_CODE_EMPTY_8, nullptr},          {"9", ZEL_CODE_EMPTY_9, nullptr},
-      {"10", ZEL_CODE_BLOCK_WRITE, nullptr},        {"11", ZEL_CODE_NOTHING_11, nullptr},        {"12", ZEL_CODE_NOTHING_12, nullptr},
-      {"13", ZEL_CODE_NOTHING_13, nullptr},        {"info", ZEL_CODE_GET_ZEL_INFO, &info},        {"15", ZEL_CODE_NOTHING_15, nullptr},
-      {"16", ZEL_CODE_EMPTY_16, nullptr},        {"17", ZEL_HANDLER_SLOTS, nullptr},        {"all bits", 0xFFFFFFFFu, nullptr},
+      {"0", ZEL_CODE_EMPTY_0, nullptr},
+      {"2", ZEL_CODE_NOTHING_2, nullptr},
+      {"parse", ZEL_CODE_SINGLE_PARSE, &gate},
+      {"parse refused", ZEL_CODE_SINGLE_PARSE, &badGate},
+      {"4", ZEL_CODE_BLOCK_PARSE, nullptr},
+      {"write", ZEL_CODE_SINGLE_WRITE, &access},
+      {"read", ZEL_CODE_SINGLE_READ, &access},
+      {"failed read", ZEL_CODE_SINGLE_READ, &failing},
+      {"failed write", ZEL_CODE_SINGLE_WRITE, &failing},
+      {"6", ZEL_CODE_BLOCK_READ, nullptr},
+      {"8", ZEL_CODE_EMPTY_8, nullptr},
+      {"9", ZEL_CODE_EMPTY_9, nullptr},
+      {"10", ZEL_CODE_BLOCK_WRITE, nullptr},
+      {"11", ZEL_CODE_NOTHING_11, nullptr},
+      {"12", ZEL_CODE_NOTHING_12, nullptr},
+      {"13", ZEL_CODE_NOTHING_13, nullptr},
+      {"info", ZEL_CODE_GET_ZEL_INFO, &info},
+      {"15", ZEL_CODE_NOTHING_15, nullptr},
+      {"16", ZEL_CODE_EMPTY_16, nullptr},
+      {"17", ZEL_HANDLER_SLOTS, nullptr},
+      {"all bits", 0xFFFFFFFFu, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -26,8 +26,8 @@ bool IsBuildStamp(const HostMessage& message) {
   return month != std::string::npos && month % 3 == 0 && stamp[3] == ' ' &&
          (stamp[4] == ' ' || digit(4)) && digit(5) && stamp[6] == ' ' && digit(7) && digit(8) &&
          digit(9) && digit(10) && stamp.compare(11, 9, " at time ") == 0 && digit(20) &&
-         digit(21) && stamp[22] == ':' && digit(23) && digit(24) && stamp[25] == ':' &&
-         digit(26) && digit(27);
+         digit(21) && stamp[22] == ':' && digit(23) && digit(24) && stamp[25] == ':' && digit(26) &&
+         digit(27);
 }
 
 void HostTest::SetUp() {
@@ -61,7 +61,9 @@ int32_t HostTest::Call(uint32_t code, void* subject, int32_t ownNumber) {
   return zelstr_test::CallDriver(DriverEntry(), code, &instance_, ownNumber, subject);
 }
 
-int32_t HostTest::ColdStart(int32_t ownNumber) { return Call(ZEL_CODE_COLD_START, nullptr, ownNumber); }
+int32_t HostTest::ColdStart(int32_t ownNumber) {
+  return Call(ZEL_CODE_COLD_START, nullptr, ownNumber);
+}
 
 void HostTest::WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream file(directory_ / name, std::ios::binary);

@@ -19,7 +19,8 @@ class LoadTest : public HostTest {};
 
 TEST_F(LoadTest, ColdStartParseWriteAndReadThroughTheLoadedLibrary) {
   ASSERT_NE(DriverEntry(), nullptr) << "ZelMain not found in " << zelhost::DefaultLibraryPath();
-  WriteFile("ZELSTR07.INT", "* target 3 keeps 32-bit words high half first\r\nGASLENGTH=6\r\n3 = 3\r\n\x1A");
+  WriteFile("ZELSTR07.INT",
+            "* target 3 keeps 32-bit words high half first\r\nGASLENGTH=6\r\n3 = 3\r\n\x1A");
   ASSERT_EQ(OrlSimInstall(3, 4, 0), 0);
   uint8_t* memory = OrlSimAddArea(3, "DB1", 16);
   ASSERT_NE(memory, nullptr);

@@ -25,15 +25,15 @@ enum { ORL_SIM_ANY_CALL = 0, ORL_SIM_PARSE = 1, ORL_SIM_READ = 2, ORL_SIM_WRITE 
 
 /* One block call as the driver made it. */
 typedef struct OrlSimCall {
-  uint32_t kind;                          /* ORL_SIM_PARSE, ORL_SIM_READ or ORL_SIM_WRITE */
-  uint32_t mode;                          /* first argument */
-  uint32_t target;                        /* the target byte */
-  char address[256];                      /* the address part, cut to 255 characters */
-  uint32_t count;                         /* element count */
-  uint32_t last;                          /* last argument of OrlReadBlock, else 0 */
-  uint32_t result;                        /* what the call returned */
-  uint32_t moved;                         /* bytes copied to or from the buffer */
-  uint8_t bytes[ORL_SIM_MAX_TRANSFER];    /* a write: what the target received; a read: what it gave */
+  uint32_t kind;                       /* ORL_SIM_PARSE, ORL_SIM_READ or ORL_SIM_WRITE */
+  uint32_t mode;                       /* first argument */
+  uint32_t target;                     /* the target byte */
+  char address[256];                   /* the address part, cut to 255 characters */
+  uint32_t count;                      /* element count */
+  uint32_t last;                       /* last argument of OrlReadBlock, else 0 */
+  uint32_t result;                     /* what the call returned */
+  uint32_t moved;                      /* bytes copied to or from the buffer */
+  uint8_t bytes[ORL_SIM_MAX_TRANSFER]; /* a write: what the target received; a read: what it gave */
 } OrlSimCall;
 
 typedef void (*OrlSimMessageSink)(int32_t messageClass, const char* text, void* context);

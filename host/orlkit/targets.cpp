@@ -49,8 +49,8 @@ bool TakeInjection(Target& target, uint32_t kind, uint32_t& result) {
 }
 
 // Decides one block call; buffer is null for a parse. Called with the lock held.
-uint32_t Serve(uint32_t kind, uint8_t targetByte, const char* address, uint32_t count,
-               char* buffer, OrlSimCall& call) {
+uint32_t Serve(uint32_t kind, uint8_t targetByte, const char* address, uint32_t count, char* buffer,
+               OrlSimCall& call) {
   Target& target = State().targets[targetByte];
   uint32_t result = kDone;
   if (TakeInjection(target, kind, result)) return result;

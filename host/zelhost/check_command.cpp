@@ -92,7 +92,8 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   OrlSimSetEcho(0);
   for (uint32_t target = 0; target <= ZEL_MAX_TARGET_NUMBER; ++target) {
     if (options.uninstalled.count(target) == 0) OrlSimInstall(target, 1, 1);
-    if (options.rejecting.count(target) != 0) OrlSimInject(ORL_SIM_PARSE, target, ORL_RESULT_REJECTED, 0);
+    if (options.rejecting.count(target) != 0)
+      OrlSimInject(ORL_SIM_PARSE, target, ORL_RESULT_REJECTED, 0);
   }
 
   HostSession session(zelMain);
@@ -120,7 +121,8 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   std::cout << "\n";
 
   IntFileFacts facts;
-  if (!intFile.empty()) facts = LintIntFile(std::filesystem::path(options.directory) / intFile, intFile);
+  if (!intFile.empty())
+    facts = LintIntFile(std::filesystem::path(options.directory) / intFile, intFile);
   std::vector<std::string> warnings = facts.warnings;
 
   std::cout << "gates:\n";
@@ -167,8 +169,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
     if (!facts.swapEntries.empty() && facts.swapEntries.count(target) == 0) {
       warnings.push_back(which + ": ZEL" + std::to_string(target) + " has no swap entry in " +
-                         intFile + " while other targets have; it keeps " +
-                         std::to_string(code));
+                         intFile + " while other targets have; it keeps " + std::to_string(code));
     }
   }
 

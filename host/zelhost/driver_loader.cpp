@@ -62,8 +62,8 @@ std::string StandInProblem(const char* identity, const std::string& version) {
            "of this release beside zelhost (never the host's own)";
   }
   if (identity != expected) {
-    return "the ORLKIT library that zelhost loaded is '" + std::string(identity) +
-           "', not '" + expected + "'; put the ORLKIT of this release beside zelhost";
+    return "the ORLKIT library that zelhost loaded is '" + std::string(identity) + "', not '" +
+           expected + "'; put the ORLKIT of this release beside zelhost";
   }
   return "";
 }

@@ -2,10 +2,10 @@
 // around each call.
 #include "zelhost/host_session.h"
 
+#include <cstdio>
+
 #include "config/int_file.h"
 #include "gates/byte_order.h"
-
-#include <cstdio>
 
 namespace zelhost {
 

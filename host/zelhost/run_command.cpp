@@ -72,8 +72,8 @@ void Expect(bool condition, const std::string& syntax) {
 long long Number(const std::string& word, long long low, long long high, const std::string& what) {
   long long value = 0;
   if (!ParseNumber(word, low, high, value)) {
-    Fail("expected " + what + " from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
-         word + "'");
+    Fail("expected " + what + " from " + std::to_string(low) + " to " + std::to_string(high) +
+         ", not '" + word + "'");
   }
   return value;
 }
@@ -249,9 +249,11 @@ void Scenario::Memory(const Line& line) {
   const auto target = static_cast<uint32_t>(Number(line.words[1], 0, 255, "a target number"));
   uint32_t size = 0;
   uint8_t* memory = OrlSimFindArea(target, line.words[2].c_str(), &size);
-  if (memory == nullptr) Fail("expected an area '" + line.words[2] + "' of target " + line.words[1]);
+  if (memory == nullptr)
+    Fail("expected an area '" + line.words[2] + "' of target " + line.words[1]);
   const Bytes bytes = ValueOf(line, 3, syntax);
-  if (bytes.size() > size) Fail("expected at most " + std::to_string(size) + " bytes for this area");
+  if (bytes.size() > size)
+    Fail("expected at most " + std::to_string(size) + " bytes for this area");
   std::copy(bytes.begin(), bytes.end(), memory);
 }
 
@@ -260,7 +262,8 @@ void Scenario::Show(const Line& line) {
   const auto target = static_cast<uint32_t>(Number(line.words[1], 0, 255, "a target number"));
   uint32_t size = 0;
   const uint8_t* memory = OrlSimFindArea(target, line.words[2].c_str(), &size);
-  if (memory == nullptr) Fail("expected an area '" + line.words[2] + "' of target " + line.words[1]);
+  if (memory == nullptr)
+    Fail("expected an area '" + line.words[2] + "' of target " + line.words[1]);
   std::cout << "  ZEL" << target << " " << line.words[2] << ", " << size << " bytes:\n    "
             << HexView(Bytes(memory, memory + size), "    ") << "\n";
 }
@@ -296,7 +299,8 @@ void Scenario::IntFile(const Line& line, std::istream& input, std::size_t& numbe
   const bool crlf = line.words.size() == 3;
   Expect(!crlf || line.words[2] == "crlf", syntax);
   const std::string& name = line.words[1];
-  if (name.find_first_of("/\\") != std::string::npos) Fail("expected a file name without a directory");
+  if (name.find_first_of("/\\") != std::string::npos)
+    Fail("expected a file name without a directory");
   std::string content;
   std::string text;
   std::size_t lines = 0;
@@ -356,9 +360,8 @@ void Scenario::Gate(const Line& line) {
   const uint32_t length = ZelStringLengthOf(gate.definition.sizeWord);
   const uint32_t size = ZelElementSizeOf(gate.definition.sizeWord);
   const uint32_t target = gate.definition.targetNumber;
-  std::cout << "  gate " << gate.definition.gateNumber << ": ZEL" << target << ", strlen "
-            << length << ", " << size << "-byte elements, count " << length / size
-            << ", address part "
+  std::cout << "  gate " << gate.definition.gateNumber << ": ZEL" << target << ", strlen " << length
+            << ", " << size << "-byte elements, count " << length / size << ", address part "
             << Quote(outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address)
             << ", exchanges " << ShowExchanges(size, session_.Instance().swapTable[target]) << "\n";
 }

@@ -88,8 +88,9 @@ bool ParseHex(const std::string& text, Bytes& bytes, std::string& why) {
     }
     std::size_t end = at;
     while (end < text.size() && HexDigit(text[end]) >= 0) ++end;
-    const bool separated = end == text.size() || std::isspace(static_cast<unsigned char>(text[end])) ||
-                           text[end] == ',' || text[end] == ':' || text[end] == '|' || text[end] == '-';
+    const bool separated =
+        end == text.size() || std::isspace(static_cast<unsigned char>(text[end])) ||
+        text[end] == ',' || text[end] == ':' || text[end] == '|' || text[end] == '-';
     if (end == at || !separated) {
       const std::size_t stop = text.find_first_of(" \t,", at);
       why = "'" + text.substr(at, stop == std::string::npos ? stop : stop - at) +
@@ -135,11 +136,21 @@ bool ParseQuoted(const std::string& text, std::size_t& at, std::string& value, s
     }
     if (++i >= text.size()) break;
     switch (text[i]) {
-      case '\\': value += '\\'; break;
-      case '"': value += '"'; break;
-      case 't': value += '\t'; break;
-      case 'r': value += '\r'; break;
-      case 'n': value += '\n'; break;
+      case '\\':
+        value += '\\';
+        break;
+      case '"':
+        value += '"';
+        break;
+      case 't':
+        value += '\t';
+        break;
+      case 'r':
+        value += '\r';
+        break;
+      case 'n':
+        value += '\n';
+        break;
       case 'x': {
         const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
         const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;

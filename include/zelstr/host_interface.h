@@ -88,20 +88,19 @@ enum {
 
 /* The results of the block calls that the driver tells apart, in their low 16 bits. */
 enum {
-  ORL_RESULT_DONE = 0,             /* address accepted, or transfer done */
-  ORL_RESULT_REJECTED = 1,         /* the target driver rejects the address */
-  ORL_RESULT_RECOVERY_ERROR = 2,   /* read and write: recovery communication error */
-  ORL_RESULT_NOT_INSTALLED = 3,    /* parse: the target driver is not installed */
-  ORL_RESULT_COMM_ERROR = 7        /* read and write: communication error */
+  ORL_RESULT_DONE = 0,           /* address accepted, or transfer done */
+  ORL_RESULT_REJECTED = 1,       /* the target driver rejects the address */
+  ORL_RESULT_RECOVERY_ERROR = 2, /* read and write: recovery communication error */
+  ORL_RESULT_NOT_INSTALLED = 3,  /* parse: the target driver is not installed */
+  ORL_RESULT_COMM_ERROR = 7      /* read and write: communication error */
 };
 #define ORL_RESULT_MASK 0xFFFFu /* the driver looks at the low 16 bits only */
 #define ORL_MODE_DEFAULT 0u     /* first argument of every block call; last of OrlReadBlock */
 
-/* Swap codes: one byte per target in DriverInstance.swapTable. */
-enum {
-  ZEL_SWAP_BIT_BYTES = 1u << 0, /* exchange the bytes of each 16-bit unit (2- and 4-byte elements) */
-  ZEL_SWAP_BIT_WORDS = 1u << 1  /* exchange the 16-bit halves of each 32-bit group (4-byte elements) */
-};
+/* Swap codes: one byte per target in DriverInstance.swapTable. BYTES exchanges the bytes of
+ * each 16-bit unit (2- and 4-byte elements), WORDS the 16-bit halves of each 32-bit group
+ * (4-byte elements). */
+enum { ZEL_SWAP_BIT_BYTES = 1u << 0, ZEL_SWAP_BIT_WORDS = 1u << 1 };
 enum {
   ZEL_SWAP_CODE_NONE = 0,
   ZEL_SWAP_CODE_BYTES = ZEL_SWAP_BIT_BYTES,
@@ -134,9 +133,9 @@ typedef struct DriverRequest {
 
 /* The 24 bytes that the host keeps per instance: all that lives from one call to the next. */
 typedef struct DriverInstance {
-  uint16_t gateCount;                   /* gates numbered since the last cold start */
-  uint8_t swapTable[ZEL_SWAP_ENTRIES];  /* swap code per target number 0 to 17 */
-  int32_t gasLength;                    /* width of the address part, 0 to 31 */
+  uint16_t gateCount;                  /* gates numbered since the last cold start */
+  uint8_t swapTable[ZEL_SWAP_ENTRIES]; /* swap code per target number 0 to 17 */
+  int32_t gasLength;                   /* width of the address part, 0 to 31 */
 } DriverInstance;
 
 /* The host's record of one gate, handed to SingleParse. */
@@ -164,18 +163,18 @@ typedef struct GateAccess {
 
 /* The host's record that GetZelInfo fills. */
 typedef struct DriverInfo {
-  uint32_t word0;          /* written: 70 */
-  const char* nameBlock;   /* written: name, NUL, description, NUL */
-  const char* banner;      /* written: the 180-byte banner and its NUL */
-  uint32_t instanceSize;   /* written: sizeof(DriverInstance) */
-  uint32_t word16;         /* written: 1 */
-  uint16_t half20;         /* written: 0 */
-  uint8_t hostBytes22[6];  /* host data, never written */
-  uint32_t word28;         /* written: 0 */
+  uint32_t word0;         /* written: 70 */
+  const char* nameBlock;  /* written: name, NUL, description, NUL */
+  const char* banner;     /* written: the 180-byte banner and its NUL */
+  uint32_t instanceSize;  /* written: sizeof(DriverInstance) */
+  uint32_t word16;        /* written: 1 */
+  uint16_t half20;        /* written: 0 */
+  uint8_t hostBytes22[6]; /* host data, never written */
+  uint32_t word28;        /* written: 0 */
 } DriverInfo;
 
 #ifdef __cplusplus
-#define ZEL_ASSERT_LAYOUT(T, size) \
+#define ZEL_ASSERT_LAYOUT(T, size)                                                 \
   static_assert(std::is_standard_layout<T>::value, #T " must be standard layout"); \
   static_assert(!ZEL_HOST_LAYOUT || sizeof(T) == (size), #T " must have the host's size")
 #define ZEL_ASSERT_OFFSET(T, field, offset) \

@@ -18,11 +18,11 @@ enum class IntLineKind {
 
 struct IntLine {
   IntLineKind kind;
-  int32_t width;        // kWidth: the width
-  uint32_t target;      // kSwapEntry: the target number as read
-  uint32_t code;        // kSwapEntry: the swap code as read
-  bool targetInRange;   // kSwapEntry: target 0 to 17
-  bool codeInRange;     // kSwapEntry: code 0 to 3
+  int32_t width;       // kWidth: the width
+  uint32_t target;     // kSwapEntry: the target number as read
+  uint32_t code;       // kSwapEntry: the swap code as read
+  bool targetInRange;  // kSwapEntry: target 0 to 17
+  bool codeInRange;    // kSwapEntry: code 0 to 3
 };
 
 // Judges one piece of the file as the driver's line reading gives it (up to and including its

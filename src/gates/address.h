@@ -18,8 +18,8 @@ constexpr std::size_t kAddressBufferSize = 256;  // at most 255 characters and a
 void ExtractAddress(const char* source, char (&destination)[kAddressBufferSize], int32_t width);
 
 // ExtractAddress for a caller that has measured source already: length is strlen(source).
-void CutAddressPart(const char* source, std::size_t length,
-                    char (&destination)[kAddressBufferSize], int32_t width);
+void CutAddressPart(const char* source, std::size_t length, char (&destination)[kAddressBufferSize],
+                    int32_t width);
 
 // Copies at most 255 characters of source and a NUL; returns the whole length of source, so
 // that a length of 256 or more says the copy was cut.

@@ -48,8 +48,7 @@ struct Transfer {
 // The host hands back the words that SingleParse stored. Words that SingleParse can never
 // have stored are refused here, so that nothing divides by zero, reads outside the swap table
 // or writes outside the 81-byte value buffer.
-bool PrepareTransfer(const DriverRequest* request, const TransferTexts& texts,
-                     Transfer& transfer) {
+bool PrepareTransfer(const DriverRequest* request, const TransferTexts& texts, Transfer& transfer) {
   const GateAccess& access = *static_cast<const GateAccess*>(request->subject);
   const DriverInstance& instance = *request->instance;
   const uint32_t length = ZelStringLengthOf(access.sizeWord);
@@ -129,10 +128,9 @@ int32_t SingleWrite(const DriverRequest* request) {
   if (!PrepareTransfer(request, kWriteTexts, transfer)) return ZEL_RESULT_FAILED;
   char* buffer = static_cast<const GateAccess*>(request->subject)->valueBuffer;
   ToTargetOrder(transfer, buffer);
-  const uint32_t result =
-      OrlWriteBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(transfer.target),
-                    transfer.addressPart, transfer.count, buffer) &
-      ORL_RESULT_MASK;
+  const uint32_t result = OrlWriteBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(transfer.target),
+                                        transfer.addressPart, transfer.count, buffer) &
+                          ORL_RESULT_MASK;
   ToHostOrder(transfer, buffer);
   if (result != ORL_RESULT_DONE) return Report(kWriteTexts, transfer, result);
   return ZEL_RESULT_DONE;
