@@ -2,14 +2,15 @@
 # Builds and tests every leg whose tools this machine has, and says which it skipped and why.
 #   scripts/run-legs.sh [--require-all] [LEG ...]
 # With --require-all a skipped leg fails the run (CI sets every leg up first). Without LEG
-# arguments every leg runs. Each leg is a CMake workflow preset of the same name; the fuzz leg
-# then runs each fuzzer for ZELSTR_FUZZ_SECONDS (default 60).
+# arguments every leg runs. Each leg but format is a CMake workflow preset of the same name
+# in build/LEG, built afresh; the fuzz leg then runs each fuzzer for ZELSTR_FUZZ_SECONDS
+# (default 60). The format leg checks every source against .clang-format.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 require_all=0
 if [ "${1:-}" = "--require-all" ]; then require_all=1; shift; fi
-all_legs=(default linux32 win32-dll win32-run asan tsan fuzz bench)
+all_legs=(format default linux32 win32-dll win32-run asan tsan fuzz bench release)
 legs=("$@")
 [ "${#legs[@]}" -gt 0 ] || legs=("${all_legs[@]}")
 
@@ -29,6 +30,7 @@ can_run_i386() { [ -x "$probe_dir/p32" ] && "$probe_dir/p32" >/dev/null 2>&1; }
 # Prints why a leg cannot run here, or nothing when it can.
 missing_for() {
   case "$1" in
+    format) have clang-format-14 || echo "clang-format-14 missing (package clang-format-14)" ;;
     default|asan|tsan) have g++ && have cmake || echo "g++ or cmake missing" ;;
     linux32)
       have qemu-i386 || { echo "qemu-i386 missing (package qemu-user)"; return; }
@@ -41,6 +43,8 @@ missing_for() {
       [ -z "$(missing_for win32-dll)" ] || { missing_for win32-dll; return; }
       have wine || { echo "wine missing (packages wine, wine32:i386)"; return; }
       can_m32 && can_run_i386 || echo "this kernel cannot start 32-bit programs: run scripts/setup-platforms.sh" ;;
+    release)
+      [ -z "$(missing_for win32-run)" ] || { missing_for win32-run; return; } ;;
     bench) have g++ && dpkg -s libbenchmark-dev >/dev/null 2>&1 || echo "Google Benchmark missing (package libbenchmark-dev)" ;;
     fuzz) have clang++ && can_fuzz || echo "clang++ with libFuzzer missing (packages clang, libclang-rt-14-dev)" ;;
     *) echo "no such leg" ;;
@@ -59,8 +63,12 @@ for leg in "${legs[@]}"; do
   fi
   echo "=== $leg"
   start=$(date +%s)
-  rm -rf "build/$leg"
-  if cmake --workflow --preset "$leg"; then
+  if [ "$leg" = format ]; then
+    if bash scripts/check-format.sh; then outcome[$leg]=passed; else outcome[$leg]=FAILED; failed=1; fi
+    seconds[$leg]=$(( $(date +%s) - start ))
+    continue
+  fi
+  if cmake --workflow --preset "$leg" --fresh; then
     outcome[$leg]=passed
   else
     outcome[$leg]=FAILED
@@ -72,9 +80,8 @@ for leg in "${legs[@]}"; do
     outcome[$leg]=FAILED
     failed=1
   fi
-  if [ "$leg" = win32-dll ] && [ "${outcome[$leg]}" = passed ]; then
-    cmake --install "build/$leg" --prefix "build/$leg/release" >/dev/null &&
-      echo "release artefacts: $(ls "build/$leg/release" | tr '\n' ' ')in build/$leg/release"
+  if [ "$leg" = release ] && [ "${outcome[$leg]}" = passed ]; then
+    echo "release packages: $(cd "build/$leg" && ls zelstr-*.tar.gz zelstr-*.zip | tr '\n' ' ')in build/$leg"
   fi
   seconds[$leg]=$(( $(date +%s) - start ))
 done

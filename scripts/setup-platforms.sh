@@ -5,6 +5,7 @@
 #   wine32   wine and wine32:i386, run through a newer static qemu-i386 registered with
 #            binfmt_misc, because this kernel cannot execute 32-bit code itself
 #   fuzz     clang's runtime libraries (libFuzzer and the sanitizers)
+#   format   clang-format-14, which checks every source against .clang-format
 # Safe to run twice: every step checks first and says what it did or found done.
 # Usage: scripts/setup-platforms.sh [--no-wine]
 set -euo pipefail
@@ -24,7 +25,8 @@ apt_quiet() { apt-get -y -q -o Dpkg::Use-Pty=0 "$@" >/dev/null; }
 
 need=()
 for pkg in g++ g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i686 clang \
-           libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev cmake ninja-build; do
+           libclang-rt-14-dev clang-format-14 googletest libgtest-dev libbenchmark-dev cmake \
+           ninja-build; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 
