@@ -3,12 +3,12 @@
 #   a PE32 image for i386; exports exactly the names of its module-definition file;
 #   imports err, OrlParseBlock, OrlReadBlock and OrlWriteBlock from ORLKIT.dll;
 #   imports from ORLKIT.dll, KERNEL32.dll and msvcrt.dll only (no C++ runtime);
-#   at most 64 KiB; ZelMain returns with ret $0x4; a version resource with the release's
-#   FileVersion and ProductVersion, FileDescription, ProductName, OriginalFilename ZELSTR.dll
-#   and LegalCopyright.
-# Usage: check-pe.sh OBJDUMP DLL DEF VERSION
+#   ZelMain returns with ret $0x4; a version resource with the release's FileVersion and
+#   ProductVersion, FileDescription, ProductName, OriginalFilename ZELSTR.dll and
+#   LegalCopyright; with --release also at most 64 KiB (a stripped release build).
+# Usage: check-pe.sh OBJDUMP DLL DEF VERSION [--release]
 set -uo pipefail
-objdump=$1 dll=$2 def=$3 version=$4
+objdump=$1 dll=$2 def=$3 version=$4 release=${5:-}
 max_size=65536
 failures=0
 fail() { echo "check-pe: FAIL: $*"; failures=$((failures + 1)); }
@@ -51,7 +51,9 @@ else
 fi
 
 size=$(stat -c %s "$dll")
-if [ "$size" -le "$max_size" ]; then
+if [ "$release" != --release ]; then
+  echo "check-pe: size not checked: $size bytes, not a release build"
+elif [ "$size" -le "$max_size" ]; then
   pass "$size bytes (at most $max_size)"
 else
   fail "$size bytes, more than $max_size"

@@ -50,7 +50,7 @@ else()
     endif()
   endforeach()
   execute_process(COMMAND bash ${SOURCE}/scripts/check-pe.sh ${OBJDUMP} ${root}/ZELSTR.dll
-                          ${SOURCE}/src/zelstr.def ${VERSION}
+                          ${SOURCE}/src/zelstr.def ${VERSION} --release
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the packaged ZELSTR.dll fails the PE check")
