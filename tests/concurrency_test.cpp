@@ -89,8 +89,36 @@ int RunBystander(const std::atomic<bool>& stop) {
   return failures;
 }
 
+// The oldest entry that a log of count entries still keeps: the next to be overwritten.
+uint32_t Oldest(uint32_t count) {
+  return count > ORL_SIM_LOG_ENTRIES ? count - ORL_SIM_LOG_ENTRIES : 0;
+}
+
+// Reads the stand-in's logs while the instances call, at the entries that the next calls
+// overwrite: every record it copies out must be whole. A copy taken after the log's lock is
+// released would race with the writers.
+int RunLogReader(const std::atomic<bool>& stop) {
+  int failures = 0;
+  do {
+    const uint32_t calls = OrlSimCallCount();
+    OrlSimCall call;
+    if (calls > 0 && OrlSimCallAt(Oldest(calls), &call) != 0) {
+      failures += call.kind < ORL_SIM_PARSE || call.kind > ORL_SIM_WRITE;
+      failures += std::memchr(call.address, '\0', sizeof(call.address)) == nullptr;
+    }
+    const uint32_t messages = OrlSimMessageCount();
+    OrlSimMessage message;
+    if (messages > 0 && OrlSimMessageAt(Oldest(messages), &message) != 0) {
+      failures += message.messageClass != ZEL_CLASS_INFO && message.messageClass != ZEL_CLASS_FAULT;
+      failures += std::strncmp(message.text, "ZELSTR> ", 8) != 0;
+    }
+    // Switching copy-only mode (here: keeping it off) while block calls read it.
+    OrlSimSetCopyOnly(0, nullptr, 1);
+  } while (!stop.load());
+  return failures;
+}
+
 TEST_F(ConcurrencyTest, InstancesRunSideBySide) {
-  OrlSimSetLogging(0);
   for (int index = 0; index < kInstances; ++index) {
     const uint8_t target = static_cast<uint8_t>(index + 1);
     char name[16];
@@ -100,12 +128,14 @@ TEST_F(ConcurrencyTest, InstancesRunSideBySide) {
     ASSERT_EQ(OrlSimInstall(target, 4, 0), 0);
     ASSERT_NE(OrlSimAddArea(target, "MEM", 16), nullptr);
   }
-  std::vector<int> failures(kInstances + 2, 0);
+  constexpr int kBystanders = 3;
+  std::vector<int> failures(kInstances + kBystanders, 0);
   std::atomic<bool> stop{false};
   std::vector<std::thread> bystanders;
   for (int i = 0; i < 2; ++i) {
     bystanders.emplace_back([&, i] { failures[kInstances + i] = RunBystander(stop); });
   }
+  bystanders.emplace_back([&] { failures[kInstances + 2] = RunLogReader(stop); });
   std::vector<std::thread> instances;
   for (int i = 0; i < kInstances; ++i) {
     instances.emplace_back([&, i] { failures[i] = RunInstance(i); });
@@ -113,7 +143,7 @@ TEST_F(ConcurrencyTest, InstancesRunSideBySide) {
   for (std::thread& thread : instances) thread.join();
   stop = true;
   for (std::thread& thread : bystanders) thread.join();
-  for (int i = 0; i < kInstances + 2; ++i) EXPECT_EQ(failures[i], 0) << "thread " << i;
+  for (int i = 0; i < kInstances + kBystanders; ++i) EXPECT_EQ(failures[i], 0) << "thread " << i;
 }
 
 }  // namespace

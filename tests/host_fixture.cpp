@@ -73,8 +73,12 @@ void HostTest::WriteFile(const std::string& name, const std::string& bytes) {
 std::vector<HostMessage> HostTest::Messages() const {
   std::vector<HostMessage> messages;
   for (uint32_t i = 0; i < OrlSimMessageCount(); ++i) {
-    const char* text = OrlSimMessageText(i);
-    messages.push_back({OrlSimMessageClass(i), text != nullptr ? text : "(overwritten)"});
+    OrlSimMessage message;
+    if (OrlSimMessageAt(i, &message) != 0) {
+      messages.push_back({message.messageClass, message.text});
+    } else {
+      messages.push_back({-1, "(overwritten)"});
+    }
   }
   return messages;
 }
@@ -90,7 +94,11 @@ std::vector<HostMessage> HostTest::MessagesAfterStamp() const {
 
 std::vector<OrlSimCall> HostTest::Calls() const {
   std::vector<OrlSimCall> calls;
-  for (uint32_t i = 0; i < OrlSimCallCount(); ++i) calls.push_back(*OrlSimCallAt(i));
+  for (uint32_t i = 0; i < OrlSimCallCount(); ++i) {
+    OrlSimCall call;
+    EXPECT_NE(OrlSimCallAt(i, &call), 0) << "call " << i << " overwritten";
+    calls.push_back(call);
+  }
   return calls;
 }
 

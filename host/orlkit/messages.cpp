@@ -45,7 +45,7 @@ void KeepMessage(int32_t messageClass, const char* text) {
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.logging) {
-      Message& slot = state.messages[state.messageCount % ORL_SIM_LOG_ENTRIES];
+      OrlSimMessage& slot = state.messages[state.messageCount % ORL_SIM_LOG_ENTRIES];
       slot.messageClass = messageClass;
       std::snprintf(slot.text, sizeof(slot.text), "%s", text);
       ++state.messageCount;
@@ -97,28 +97,12 @@ extern "C" ORLKIT_API uint32_t OrlSimMessageCount(void) {
   return state.messageCount;
 }
 
-namespace {
-
-const orlkit::Message* MessageAt(uint32_t index) {
+extern "C" ORLKIT_API int32_t OrlSimMessageAt(uint32_t index, OrlSimMessage* out) {
   orlkit::SimState& state = orlkit::State();
-  if (index >= state.messageCount || state.messageCount - index > ORL_SIM_LOG_ENTRIES) {
-    return nullptr;
-  }
-  return &state.messages[index % ORL_SIM_LOG_ENTRIES];
-}
-
-}  // namespace
-
-extern "C" ORLKIT_API const char* OrlSimMessageText(uint32_t index) {
-  std::lock_guard<std::mutex> lock(orlkit::State().mutex);
-  const orlkit::Message* message = MessageAt(index);
-  return message != nullptr ? message->text : nullptr;
-}
-
-extern "C" ORLKIT_API int32_t OrlSimMessageClass(uint32_t index) {
-  std::lock_guard<std::mutex> lock(orlkit::State().mutex);
-  const orlkit::Message* message = MessageAt(index);
-  return message != nullptr ? message->messageClass : -1;
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (index >= state.messageCount || state.messageCount - index > ORL_SIM_LOG_ENTRIES) return 0;
+  *out = state.messages[index % ORL_SIM_LOG_ENTRIES];
+  return 1;
 }
 
 extern "C" ORLKIT_API void OrlSimClearMessages(void) {

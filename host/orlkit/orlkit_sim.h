@@ -36,6 +36,12 @@ typedef struct OrlSimCall {
   uint8_t bytes[ORL_SIM_MAX_TRANSFER]; /* a write: what the target received; a read: what it gave */
 } OrlSimCall;
 
+/* One message as err kept it. */
+typedef struct OrlSimMessage {
+  int32_t messageClass;
+  char text[ORL_SIM_MESSAGE_SIZE];
+} OrlSimMessage;
+
 typedef void (*OrlSimMessageSink)(int32_t messageClass, const char* text, void* context);
 
 /* Says what this library is: "zelstr stand-in ORLKIT <version>". The host's own ORLKIT
@@ -51,9 +57,10 @@ ORLKIT_API void OrlSimSetEcho(int32_t on);
 ORLKIT_API void OrlSimSetMessageSink(OrlSimMessageSink sink, void* context);
 ORLKIT_API void OrlSimSetLogging(int32_t on);
 ORLKIT_API uint32_t OrlSimMessageCount(void); /* since the last clear */
-/* Message index (0 = first since the clear); null when it has been overwritten or is not there. */
-ORLKIT_API const char* OrlSimMessageText(uint32_t index);
-ORLKIT_API int32_t OrlSimMessageClass(uint32_t index);
+/* Copies message index (0 = first since the clear) into *out while the log is locked, so that
+ * other threads may go on calling; returns 0, leaving *out alone, when the message has been
+ * overwritten or is not there, else 1. */
+ORLKIT_API int32_t OrlSimMessageAt(uint32_t index, OrlSimMessage* out);
 ORLKIT_API void OrlSimClearMessages(void);
 
 /* Targets. A target that is installed has an element size (1, 2 or 4) and named memory
@@ -72,12 +79,14 @@ ORLKIT_API void OrlSimClearInjections(void);
 
 /* Copy-only mode, for benchmarks: while on, every block call to any target answers 0 at once,
  * a read copies count elements of elementSize bytes (at most 80) from memory and a write
- * copies them into it; nothing is logged, injected or locked, so it suits one thread only. */
+ * copies them into it; nothing is logged or injected, and no lock is taken. The mode may be
+ * switched while other threads call; the memory is then theirs to share. */
 ORLKIT_API void OrlSimSetCopyOnly(int32_t on, uint8_t* memory, uint32_t elementSize);
 
 ORLKIT_API uint32_t OrlSimCallCount(void); /* since the last clear */
-/* Call index (0 = first since the clear); null when it has been overwritten or is not there. */
-ORLKIT_API const OrlSimCall* OrlSimCallAt(uint32_t index);
+/* Copies call index (0 = first since the clear) into *out while the log is locked; returns 0,
+ * leaving *out alone, when the call has been overwritten or is not there, else 1. */
+ORLKIT_API int32_t OrlSimCallAt(uint32_t index, OrlSimCall* out);
 ORLKIT_API void OrlSimClearCalls(void);
 
 #ifdef __cplusplus

@@ -4,17 +4,13 @@
 #ifndef ORLKIT_SIM_STATE_H
 #define ORLKIT_SIM_STATE_H
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 
 #include "orlkit/orlkit_sim.h"
 
 namespace orlkit {
-
-struct Message {
-  int32_t messageClass;
-  char text[ORL_SIM_MESSAGE_SIZE];
-};
 
 struct Area {
   char name[ORL_SIM_AREA_NAME];  // empty: slot free
@@ -43,13 +39,14 @@ struct SimState {
   OrlSimMessageSink sink = nullptr;
   void* sinkContext = nullptr;
   uint32_t messageCount = 0;
-  Message messages[ORL_SIM_LOG_ENTRIES];
+  OrlSimMessage messages[ORL_SIM_LOG_ENTRIES];
   uint32_t callCount = 0;
   OrlSimCall calls[ORL_SIM_LOG_ENTRIES];
   Target targets[ORL_SIM_TARGETS];
-  bool copyOnly = false;
-  uint8_t* copyMemory = nullptr;
-  uint32_t copyElementSize = 1;
+  // Read by the block calls without the lock: copy-only mode takes none.
+  std::atomic<bool> copyOnly{false};
+  std::atomic<uint8_t*> copyMemory{nullptr};
+  std::atomic<uint32_t> copyElementSize{1};
 };
 
 SimState& State();

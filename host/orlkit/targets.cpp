@@ -70,17 +70,19 @@ uint32_t Serve(uint32_t kind, uint8_t targetByte, const char* address, uint32_t 
 
 // Copy-only mode: the least a target driver can do.
 uint32_t CopyOnly(const SimState& state, uint32_t kind, uint32_t count, char* buffer) {
-  uint64_t bytes = uint64_t{count} * state.copyElementSize;
+  uint8_t* memory = state.copyMemory.load(std::memory_order_acquire);
+  uint64_t bytes = uint64_t{count} * state.copyElementSize.load(std::memory_order_relaxed);
   if (bytes > ORL_SIM_MAX_TRANSFER) bytes = ORL_SIM_MAX_TRANSFER;
-  if (kind == ORL_SIM_READ) std::memcpy(buffer, state.copyMemory, bytes);
-  if (kind == ORL_SIM_WRITE) std::memcpy(state.copyMemory, buffer, bytes);
+  if (memory == nullptr) return kDone;
+  if (kind == ORL_SIM_READ) std::memcpy(buffer, memory, bytes);
+  if (kind == ORL_SIM_WRITE) std::memcpy(memory, buffer, bytes);
   return kDone;
 }
 
 uint32_t Call(uint32_t kind, uint32_t mode, uint8_t target, const char* address, uint32_t count,
               char* buffer, uint32_t last) {
   SimState& state = State();
-  if (state.copyOnly) return CopyOnly(state, kind, count, buffer);
+  if (state.copyOnly.load(std::memory_order_acquire)) return CopyOnly(state, kind, count, buffer);
   std::lock_guard<std::mutex> lock(state.mutex);
   OrlSimCall& call = state.calls[state.callCount % ORL_SIM_LOG_ENTRIES];
   std::memset(&call, 0, sizeof(call));
@@ -125,8 +127,8 @@ extern "C" ORLKIT_API void OrlSimReset(void) {
   state.messageCount = 0;
   state.callCount = 0;
   std::memset(state.targets, 0, sizeof(state.targets));
-  state.copyOnly = false;
-  state.copyMemory = nullptr;
+  state.copyOnly.store(false, std::memory_order_release);
+  state.copyMemory.store(nullptr, std::memory_order_release);
 }
 
 extern "C" ORLKIT_API int32_t OrlSimInstall(uint32_t target, uint32_t elementSize,
@@ -202,9 +204,9 @@ extern "C" ORLKIT_API void OrlSimClearInjections(void) {
 extern "C" ORLKIT_API void OrlSimSetCopyOnly(int32_t on, uint8_t* memory, uint32_t elementSize) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.copyOnly = on != 0 && memory != nullptr;
-  state.copyMemory = memory;
-  state.copyElementSize = elementSize;
+  state.copyElementSize.store(elementSize, std::memory_order_relaxed);
+  state.copyMemory.store(memory, std::memory_order_release);
+  state.copyOnly.store(on != 0 && memory != nullptr, std::memory_order_release);
 }
 
 extern "C" ORLKIT_API uint32_t OrlSimCallCount(void) {
@@ -213,11 +215,12 @@ extern "C" ORLKIT_API uint32_t OrlSimCallCount(void) {
   return state.callCount;
 }
 
-extern "C" ORLKIT_API const OrlSimCall* OrlSimCallAt(uint32_t index) {
+extern "C" ORLKIT_API int32_t OrlSimCallAt(uint32_t index, OrlSimCall* out) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  if (index >= state.callCount || state.callCount - index > ORL_SIM_LOG_ENTRIES) return nullptr;
-  return &state.calls[index % ORL_SIM_LOG_ENTRIES];
+  if (index >= state.callCount || state.callCount - index > ORL_SIM_LOG_ENTRIES) return 0;
+  *out = state.calls[index % ORL_SIM_LOG_ENTRIES];
+  return 1;
 }
 
 extern "C" ORLKIT_API void OrlSimClearCalls(void) {

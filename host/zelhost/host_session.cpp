@@ -20,11 +20,16 @@ CallOutcome HostSession::Call(uint32_t code, void* subject) {
   CallOutcome outcome;
   outcome.result = zelMain_(&request);
   for (uint32_t i = firstMessage; i < OrlSimMessageCount(); ++i) {
-    const char* text = OrlSimMessageText(i);
-    outcome.messages.push_back({OrlSimMessageClass(i), text != nullptr ? text : "(lost)"});
+    OrlSimMessage message;
+    if (OrlSimMessageAt(i, &message) != 0) {
+      outcome.messages.push_back({message.messageClass, message.text});
+    } else {
+      outcome.messages.push_back({-1, "(lost)"});
+    }
   }
   for (uint32_t i = firstCall; i < OrlSimCallCount(); ++i) {
-    if (const OrlSimCall* call = OrlSimCallAt(i)) outcome.blockCalls.push_back(*call);
+    OrlSimCall call;
+    if (OrlSimCallAt(i, &call) != 0) outcome.blockCalls.push_back(call);
   }
   return outcome;
 }
