@@ -131,6 +131,28 @@ TEST_F(BlockTransferTest, LengthZeroAsksForNoElementsAndStoresTheNulLast) {
   EXPECT_EQ(std::string(buffer.data(), 4), std::string("\0ADC", 4));
 }
 
+// The whole target number selects the swap entry, also for 16 and 17, which lie in the table
+// though no address string names them; only its low byte goes to the host library.
+TEST_F(BlockTransferTest, TheWholeTargetNumberSelectsItsSwapEntry) {
+  for (const uint32_t target : {16u, 17u}) {
+    SCOPED_TRACE(target);
+    StartCase();
+    instance_.gasLength = 8;
+    instance_.swapTable[target] = ZEL_SWAP_CODE_BYTES;
+    instance_.swapTable[target & 0xFu] = ZEL_SWAP_CODE_NONE;
+    OrlSimInstall(target, 2, 0);
+    uint8_t* memory = OrlSimAddArea(target, "AB12", 80);
+    ValueBuffer written = HostBuffer("ABCD");
+    ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_WRITE, 2, 4, written, kAddress, target), ZEL_RESULT_DONE);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(memory), 4), "BADC");
+    ValueBuffer read = HostBuffer("");
+    ASSERT_EQ(Transfer(ZEL_CODE_SINGLE_READ, 2, 4, read, kAddress, target), ZEL_RESULT_DONE);
+    EXPECT_STREQ(read.data(), "ABCD");
+    ASSERT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(Calls()[0].target, target);
+  }
+}
+
 TEST_F(BlockTransferTest, ExchangesStopAtTheFirstNulFromTheTarget) {
   uint8_t* memory = StartTransferCase(2, 1);
   const uint8_t fromTarget[] = {0x42, 0x41, 0x00, 0x43, 0x44, 0x45, 0x46, 0x47};
@@ -211,6 +233,7 @@ std::vector<IllegalCase> IllegalCases() {
   return {
       {"element size 0", 0, 8, 3, kAddress, std::string(kAddress) + "': ZEL3, strlen 8, # bytes 0"},
       {"element size 3", 3, 9, 3, kAddress, std::string(kAddress) + "': ZEL3, strlen 9, # bytes 3"},
+      {"element size 8", 8, 8, 3, kAddress, std::string(kAddress) + "': ZEL3, strlen 8, # bytes 8"},
       {"length 81", 1, 81, 3, kAddress, std::string(kAddress) + "': ZEL3, strlen 81, # bytes 1"},
       {"length 65535", 1, 65535, 3, kAddress,
        std::string(kAddress) + "': ZEL3, strlen 65535, # bytes 1"},

@@ -1,5 +1,6 @@
 // ColdStart: which INT file is read, the whole line grammar with its messages, text-mode
 // reading, pieces of at most 255 characters, the 16-bit line counter and the own number test.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -52,6 +53,11 @@ const FileCase kFileCases[] = {
      100000,
      "ZELSTR.INT",
      0},
+    {"own number 100000 with its own file",
+     {"ZELSTR100000.INT", "ZELSTR.INT"},
+     100000,
+     "ZELSTR.INT",
+     0},
     // -1 formats as 4294967295, too long for the name buffer.
     {"negative own number", {"ZELSTR429496729", "ZELSTR.INT"}, -1, "ZELSTR.INT", 1},
     {"own number 1 is read then refused", {"ZELSTR01.INT"}, 1, "ZELSTR01.INT", 1},
@@ -93,9 +99,20 @@ uint8_t Preset(int target) { return static_cast<uint8_t>(target == 3 ? 3 : targe
 
 const std::string kFile = "ZELSTR.INT";
 
+// Comment lines of 100 bytes each, then one shorter, filling exactly bytes bytes.
+std::string CommentLines(std::size_t bytes) {
+  std::string lines;
+  while (bytes - lines.size() > 100) lines += "*" + std::string(98, 'x') + "\n";
+  lines += "*" + std::string(bytes - lines.size() - 2, 'x') + "\n";
+  return lines;
+}
+
 std::vector<GrammarCase> GrammarCases() {
   std::string wrap(65534, '\n');
   wrap += "X\nX\n";
+  // The text reader takes the file in chunks of 4096 bytes.
+  const std::string eofMarkThenMore = "3 = 1 \x1A" + std::string(5000, '\n') + "5 = 0\n";
+  const std::string crLfAcrossChunks = CommentLines(4095) + "\r\n3 = 2\n";
   return {
       {"empty file", "", 8, {}, {}},
       {"width 12", "GASLENGTH=12\n", 12, {}, {}},
@@ -158,6 +175,8 @@ std::vector<GrammarCase> GrammarCases() {
        {},
        {{32, IllegalLine(1, kFile)}}},
       {"0x1A ends the file", "3 = 1\x1A\nX\n5 = 0\n", 8, {{3, 1}}, {}},
+      {"0x1A mid-line ends a file longer than one chunk", eofMarkThenMore, 8, {{3, 1}}, {}},
+      {"CR LF split across two chunks", crLfAcrossChunks, 8, {{3, 2}}, {}},
       {"0x1A at a line start", "GASLENGTH=12\n\x1AGASLENGTH=20\n", 12, {}, {}},
       {"NUL ends the text of a line",
        std::string("3 = 1\0 X\nY\n", 11),
@@ -223,9 +242,52 @@ TEST_F(ColdStartTest, AgainResetsCountersAndKeepsEntriesNoLongerSet) {
   EXPECT_EQ(instance_.swapTable[4], 0);
 }
 
+// The lowest free descriptor, as the C runtime hands it to the next file it opens: a handle
+// that a cold start left open would take it.
+int NextDescriptor() {
+  std::FILE* probe = std::fopen("probe.tmp", "wb");
+  EXPECT_NE(probe, nullptr);
+  if (probe == nullptr) return -1;
+#if defined(_WIN32)
+  const int descriptor = _fileno(probe);
+#else
+  const int descriptor = fileno(probe);
+#endif
+  std::fclose(probe);
+  std::remove("probe.tmp");
+  return descriptor;
+}
+
+TEST_F(ColdStartTest, ClosesItsIntFileWhateverItHolds) {
+  struct Case {
+    const char* id;
+    std::string content;
+    int32_t ownNumber;
+  } const cases[] = {
+      {"settings", "GASLENGTH=12\n3 = 1\n", 2},
+      {"bad lines", "X\n18 = 4\nGASLENGTH=99\n", 2},
+      {"0x1A before the end",
+       "3 = 1\n\x1A"
+       "3 = 2\n",
+       2},
+      {"empty", "", 2},
+      {"own number refused after reading", "3 = 1\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    StartCase();
+    WriteFile(kFile, c.content);
+    const int before = NextDescriptor();
+    for (int round = 0; round < 3; ++round) ColdStart(c.ownNumber);
+    EXPECT_EQ(NextDescriptor(), before) << "a cold start left a file open";
+    // Windows refuses to remove a file that a handle still holds.
+    EXPECT_EQ(std::remove(kFile.c_str()), 0);
+  }
+}
+
 TEST_F(ColdStartTest, TouchesNothingOutsideTheInstanceRecord) {
   WriteFile(kFile, "GASLENGTH=31\n17 = 3\n0 = 2\n");
-  unsigned char guarded[sizeof(DriverInstance) + 32];
+  alignas(DriverInstance) unsigned char guarded[sizeof(DriverInstance) + 32];
   std::memset(guarded, 0xEE, sizeof(guarded));
   DriverInstance* instance = reinterpret_cast<DriverInstance*>(guarded + 16);
   DriverRequest request{};

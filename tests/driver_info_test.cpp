@@ -1,5 +1,6 @@
 // GetZelInfo: the fields it writes, the host bytes it leaves, and the exact bytes of the name
 // block and the banner.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -29,7 +30,7 @@ TEST_F(DriverInfoTest, WritesItsFieldsLeavesHostBytesAndReports) {
 }
 
 TEST_F(DriverInfoTest, WritesNothingBeyondItsRecord) {
-  unsigned char record[sizeof(DriverInfo) + 16];
+  alignas(DriverInfo) unsigned char record[sizeof(DriverInfo) + 16];
   std::memset(record, 0xEE, sizeof(record));
   EXPECT_EQ(Call(ZEL_CODE_GET_ZEL_INFO, record), ZEL_RESULT_DONE);
   for (std::size_t i = sizeof(DriverInfo); i < sizeof(record); ++i) EXPECT_EQ(record[i], 0xEE);
@@ -51,12 +52,17 @@ TEST_F(DriverInfoTest, BannerIsTheFramedLineInCodePage437) {
   ASSERT_EQ(Call(ZEL_CODE_GET_ZEL_INFO, &info), ZEL_RESULT_DONE);
   const std::string banner(info.banner);
   ASSERT_EQ(banner.size(), 180u);
-  const std::string top = "\xC9" + std::string(57, '\xCD') + "\xBB";
-  const std::string middle =
-      "\xBA" + std::string("  ZELSTR:   STRING GATES ZEL             (32-bit driver) ") + "\xBA";
-  const std::string bottom = "\xC8" + std::string(57, '\xCD') + "\xBC";
-  EXPECT_EQ(banner, "\x08" + top + "\n" + middle + "\n" + bottom);
-  EXPECT_EQ(middle.size(), 59u);
+  EXPECT_EQ(banner[0], '\x08');
+  // Three lines of 59 bytes each, between the backspace and the NUL, and two line feeds.
+  EXPECT_EQ(banner[60], '\n');
+  EXPECT_EQ(banner[120], '\n');
+  EXPECT_EQ(std::count(banner.begin(), banner.end(), '\n'), 2);
+  const std::string top = banner.substr(1, 59);
+  const std::string middle = banner.substr(61, 59);
+  const std::string bottom = banner.substr(121, 59);
+  EXPECT_EQ(top, "\xC9" + std::string(57, '\xCD') + "\xBB");
+  EXPECT_EQ(middle, "\xBA  ZELSTR:   STRING GATES ZEL             (32-bit driver) \xBA");
+  EXPECT_EQ(bottom, "\xC8" + std::string(57, '\xCD') + "\xBC");
 }
 
 }  // namespace

@@ -28,7 +28,10 @@ constexpr Case kUnsignedCases[] = {
     {"letter", "x1", 2, false, 0, 0},
     {"empty", "", 2, false, 0, 0},
     {"no width", "123456", 0, true, 123456, 6},
+    {"just below the largest", "4294967290", 0, true, 4294967290u, 10},
     {"largest", "4294967295", 0, true, 4294967295u, 10},
+    {"negated just below the largest", "-4294967290", 0, true, 6u, 11},
+    {"negated largest", "-4294967295", 0, true, 1u, 11},
     {"beyond 32 bits saturates", "4294967296", 0, true, 0xFFFFFFFFu, 10},
     {"far beyond 32 bits", "99999999999999999999", 0, true, 0xFFFFFFFFu, 20},
     {"negative beyond 32 bits saturates", "-4294967296", 0, true, 0xFFFFFFFFu, 11},
@@ -46,18 +49,34 @@ TEST(FormattedInputTest, ReadsUnsignedAsFormattedInputDoes) {
   }
 }
 
-TEST(FormattedInputTest, ReadsSignedWithinTwoCharacters) {
+TEST(FormattedInputTest, ReadsSignedWithinItsWidthAndSaturatesBeyond32Bits) {
   struct SignedCase {
     const char* text;
+    int width;
     bool read;
     int32_t value;
-  } const cases[] = {{"12", true, 12}, {"123", true, 12}, {"-1", true, -1}, {"-12", true, -1},
-                     {"+9", true, 9},  {" 9", true, 9},   {"-", false, 0},  {"ab", false, 0}};
+  } const cases[] = {
+      {"12", 2, true, 12},
+      {"123", 2, true, 12},
+      {"-1", 2, true, -1},
+      {"-12", 2, true, -1},
+      {"+9", 2, true, 9},
+      {" 9", 2, true, 9},
+      {"-", 2, false, 0},
+      {"ab", 2, false, 0},
+      {"2147483647", 0, true, INT32_MAX},
+      {"2147483648", 0, true, INT32_MAX},
+      {"-2147483648", 0, true, INT32_MIN},
+      {"-2147483649", 0, true, INT32_MIN},
+      {"-4294967296", 0, true, INT32_MIN},
+      {"99999999999999999999", 0, true, INT32_MAX},
+      {"-99999999999999999999", 0, true, INT32_MIN},
+  };
   for (const SignedCase& c : cases) {
     SCOPED_TRACE(c.text);
     const char* cursor = c.text;
     int32_t value = 0;
-    ASSERT_EQ(zelstr::ReadSigned(cursor, 2, value), c.read);
+    ASSERT_EQ(zelstr::ReadSigned(cursor, c.width, value), c.read);
     if (c.read) {
       EXPECT_EQ(value, c.value);
     }

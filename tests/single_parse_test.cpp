@@ -53,6 +53,10 @@ const char kMultiple[] = "strlen must be * of # bytes in";
 
 std::vector<ParseCase> ParseCases() {
   const std::string tooLong(300, 'A');
+  // Widths that no cold start sets, with strings of exactly width + 5 characters: the
+  // columns they name lie beyond the working copy (300), or the width is just too wide (32).
+  const std::string width32 = std::string(32, 'A') + "03202";
+  const std::string width300 = std::string(300, 'A') + "03202";
   return {
       {"valid 13 characters", "AB12    03202", 8, 0, "", 3, 0x00020014u, true, "AB12", 10},
       {"12 characters", "AB12    0320", 8, 0, Quoted(kLength, "AB12    0320"), kBefore, kBefore,
@@ -63,6 +67,10 @@ std::vector<ParseCase> ParseCases() {
        kBefore, kBefore, false, "", 0},
       {"width from no cold start", "12", -3, 0, Quoted(kLength, "12"), kBefore, kBefore, false, "",
        0},
+      {"width 32 from no cold start", width32, 32, 0, Quoted(kLength, width32), kBefore, kBefore,
+       false, "", 0},
+      {"width 300 from no cold start", width300, 300, 0, Quoted(kLength, width300.substr(0, 255)),
+       kBefore, kBefore, false, "", 0},
       {"target 00", "AB12    00202", 8, 0, "", 0, 0x00020014u, true, "AB12", 10},
       {"target 15", "AB12    15202", 8, 0, "", 15, 0x00020014u, true, "AB12", 10},
       {"target 16", "AB12    16202", 8, 0, Quoted(kTarget, "AB12    16202"), kBefore, kBefore,
@@ -90,6 +98,7 @@ std::vector<ParseCase> ParseCases() {
       {"size 0", "AB12    03200", 8, 0, Quoted(kMemtype, "AB12    03200"), 3, 20, false, "", 0},
       {"size 3", "AB12    03203", 8, 0, Quoted(kMemtype, "AB12    03203"), 3, 20, false, "", 0},
       {"size 5", "AB12    03205", 8, 0, Quoted(kMemtype, "AB12    03205"), 3, 20, false, "", 0},
+      {"size 8", "AB12    08208", 8, 0, Quoted(kMemtype, "AB12    08208"), 8, 20, false, "", 0},
       {"size 9", "AB12    03209", 8, 0, Quoted(kMemtype, "AB12    03209"), 3, 20, false, "", 0},
       {"size blank", "AB12    0320 ", 8, 0, Quoted(kMemtype, "AB12    0320 "), 3, 20, false, "", 0},
       {"size sign", "AB12    0320+", 8, 0, Quoted(kMemtype, "AB12    0320+"), 3, 20, false, "", 0},
@@ -184,7 +193,7 @@ TEST_F(SingleParseTest, NumbersGatesInCallOrderRefusedOnesIncluded) {
 
 TEST_F(SingleParseTest, WritesNothingBeyondTheRecord) {
   StartParseCase();
-  unsigned char guarded[sizeof(GateDefinition) + 16];
+  alignas(GateDefinition) unsigned char guarded[sizeof(GateDefinition) + 16];
   std::memset(guarded, 0xEE, sizeof(guarded));
   GateDefinition gate = Gate("AB12    03202");
   std::memcpy(guarded, &gate, sizeof(gate));

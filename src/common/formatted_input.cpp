@@ -58,8 +58,14 @@ bool ReadUnsigned(const char*& cursor, int width, uint32_t& value) {
 bool ReadSigned(const char*& cursor, int width, int32_t& value) {
   Magnitude m;
   if (!ReadMagnitude(cursor, width, m)) return false;
-  const int32_t magnitude = static_cast<int32_t>(m.value);  // at most 9 digits
-  value = m.negative ? -magnitude : magnitude;
+  constexpr uint32_t kLargest = uint32_t{INT32_MAX};
+  if (!m.negative) {
+    value = m.overflow || m.value > kLargest ? INT32_MAX : static_cast<int32_t>(m.value);
+  } else if (m.overflow || m.value > kLargest + 1u) {
+    value = INT32_MIN;
+  } else {
+    value = static_cast<int32_t>(-static_cast<int64_t>(m.value));
+  }
   return true;
 }
 

@@ -24,7 +24,8 @@ void SkipSpace(const char*& cursor);
 // unspecified, when no digit was taken.
 bool ReadUnsigned(const char*& cursor, int width, uint32_t& value);
 
-// "%d" with a width of at most 9, so that the value always fits.
+// "%d" with an optional width. A number beyond 32 bits signed reads as INT32_MAX, or
+// INT32_MIN with a minus sign, so that it never wraps into a small value.
 bool ReadSigned(const char*& cursor, int width, int32_t& value);
 
 }  // namespace zelstr
