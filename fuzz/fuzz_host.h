@@ -27,23 +27,32 @@ struct Message {
   std::string text;
 };
 
+// Every message of the current input, as err handed it over: no log that could overflow.
+inline std::vector<Message>& Collected() {
+  static std::vector<Message> messages;
+  return messages;
+}
+
+inline void Collect(int32_t messageClass, const char* text, void*) {
+  Collected().push_back({messageClass, text});
+}
+
+// A fresh stand-in: no targets, no logged messages, every message collected.
 inline void StartQuietHost() {
   OrlSimReset();
-  OrlSimSetEcho(0);
+  OrlSimSetLogging(0);
+  OrlSimSetMessageSink(&Collect, nullptr);
+  Collected().clear();
 }
 
 inline int32_t Call(DriverInstance* instance, uint32_t code, int32_t ownNumber, void* subject) {
   return zelstr_test::CallDriver(&ZelMain, code, instance, ownNumber, subject);
 }
 
+// The messages collected since the last take.
 inline std::vector<Message> TakeMessages() {
   std::vector<Message> messages;
-  for (uint32_t i = 0; i < OrlSimMessageCount(); ++i) {
-    const char* text = OrlSimMessageText(i);
-    FUZZ_CHECK(text != nullptr);  // the log keeps more than one call can write
-    messages.push_back({OrlSimMessageClass(i), text});
-  }
-  OrlSimClearMessages();
+  messages.swap(Collected());
   return messages;
 }
 

@@ -9,13 +9,13 @@ root=$(realpath "${1:-fuzz/corpus}")
 build=build/fuzz-coverage
 cmake --preset fuzz -B "$build" -DZELSTR_BUILD_TESTS=OFF -DZELSTR_BUILD_HOST_TOOLS=OFF \
   -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" >/dev/null
-cmake --build "$build" --target parse_fuzzer int_file_fuzzer transfer_fuzzer >/dev/null
+cmake --build "$build" --target parse_fuzzer int_file_fuzzer transfer_fuzzer dispatch_fuzzer >/dev/null
 rm -f "$build"/*.profraw
-for name in parse int_file transfer; do
+for name in parse int_file transfer dispatch; do
   LLVM_PROFILE_FILE="$(realpath "$build")/$name.profraw" \
     "$build/bin/${name}_fuzzer" -runs=0 "$root/$name" >/dev/null 2>&1
 done
 llvm-profdata merge -o "$build/fuzz.profdata" "$build"/*.profraw
 objects=()
-for name in parse int_file transfer; do objects+=(-object "$build/bin/${name}_fuzzer"); done
+for name in parse int_file transfer dispatch; do objects+=(-object "$build/bin/${name}_fuzzer"); done
 llvm-cov report "${objects[@]:1}" -instr-profile="$build/fuzz.profdata" src/
