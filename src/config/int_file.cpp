@@ -9,7 +9,8 @@
 namespace zelstr {
 namespace {
 
-constexpr const char* kNameFormats[] = {"ZEL%s%02u.INT", "ZEL%s%01u.INT", "ZEL%s.INT"};
+constexpr const char* kNameFormats[kIntFileNameCount] = {"ZEL%s%02u.INT", "ZEL%s%01u.INT",
+                                                         "ZEL%s.INT"};
 
 constexpr char kNoInitFile[] = "ZELSTR> ColdStart() Info, no initfile found";
 constexpr char kIllegalGasLength[] = "ZELSTR> ReadIntFile() illegal GAS length, line %u";
@@ -43,11 +44,16 @@ void ApplyPiece(DriverInstance& instance, const char* piece, uint16_t line, cons
 
 }  // namespace
 
-std::FILE* OpenIntFile(const char* shortName, char (&name)[kIntFileNameSize], int32_t ownNumber) {
+bool FormatIntFileName(const char* shortName, std::size_t which, int32_t ownNumber,
+                       char (&name)[kIntFileNameSize]) {
   const unsigned number = static_cast<uint32_t>(ownNumber);
-  for (const char* format : kNameFormats) {
-    const int length = std::snprintf(name, sizeof(name), format, shortName, number);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof(name)) continue;
+  const int length = std::snprintf(name, sizeof(name), kNameFormats[which], shortName, number);
+  return length >= 0 && static_cast<std::size_t>(length) < sizeof(name);
+}
+
+std::FILE* OpenIntFile(const char* shortName, char (&name)[kIntFileNameSize], int32_t ownNumber) {
+  for (std::size_t which = 0; which < kIntFileNameCount; ++which) {
+    if (!FormatIntFileName(shortName, which, ownNumber, name)) continue;
     std::FILE* file = std::fopen(name, "rb");  // text translation is our own
     if (file != nullptr) return file;
   }

@@ -12,6 +12,14 @@ namespace zelstr {
 
 constexpr std::size_t kIntFileNameSize = 16;  // at most 15 characters and a NUL
 
+// How many names OpenIntFile tries.
+constexpr std::size_t kIntFileNameCount = 3;
+
+// Forms the which-th name (0 to 2) that OpenIntFile tries; false when it does not fit the
+// buffer, which then holds no name to open.
+bool FormatIntFileName(const char* shortName, std::size_t which, int32_t ownNumber,
+                       char (&name)[kIntFileNameSize]);
+
 // Tries "ZEL<short><nn>.INT", "ZEL<short><n>.INT" and "ZEL<short>.INT" in that order (own
 // number formatted as unsigned) and returns the first that opens for reading, or null. A name
 // that would not fit the buffer is skipped, never cut short and opened as another file. The

@@ -51,6 +51,11 @@ void StartReading(TextReader& reader, std::FILE* file) {
 
 bool ReadPiece(TextReader& reader, char (&piece)[kPieceSize]) {
   std::size_t length = 0;
+  return ReadPiece(reader, piece, length);
+}
+
+bool ReadPiece(TextReader& reader, char (&piece)[kPieceSize], std::size_t& length) {
+  length = 0;
   while (length < kPieceSize - 1) {
     const int c = NextChar(reader);
     if (c == kEnd) break;

@@ -26,6 +26,9 @@ void StartReading(TextReader& reader, std::FILE* file);
 // the file; what follows such a byte is still part of the piece.
 bool ReadPiece(TextReader& reader, char (&piece)[kPieceSize]);
 
+// ReadPiece that also gives the piece's length, NUL bytes of the file included.
+bool ReadPiece(TextReader& reader, char (&piece)[kPieceSize], std::size_t& length);
+
 }  // namespace zelstr
 
 #endif
