@@ -59,9 +59,9 @@ MUTATIONS = [
     # Reading and applying the INT file.
     ("file-left-open", "src/config/int_file.cpp", "  std::fclose(file);\n", ""),
     ("name-cut-short", "src/config/int_file.cpp",
-     "static_cast<std::size_t>(length) >= sizeof(name)", "static_cast<std::size_t>(length) > sizeof(name)"),
+     "static_cast<std::size_t>(length) < sizeof(name)", "static_cast<std::size_t>(length) <= sizeof(name)"),
     ("one-digit-name-first", "src/config/int_file.cpp",
-     '{"ZEL%s%02u.INT", "ZEL%s%01u.INT", "ZEL%s.INT"}', '{"ZEL%s%01u.INT", "ZEL%s%02u.INT", "ZEL%s.INT"}'),
+     '{"ZEL%s%02u.INT", "ZEL%s%01u.INT",', '{"ZEL%s%01u.INT", "ZEL%s%02u.INT",'),
     ("stores-half-bad-entry", "src/config/int_file.cpp",
      "judged.targetInRange && judged.codeInRange", "judged.targetInRange"),
     ("target-message-class", "src/config/int_file.cpp",

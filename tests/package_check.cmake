@@ -64,7 +64,8 @@ endif()
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DEMULATOR=${emulator} "-DARGS=run;${scenario}"
-          -DGOLDEN=${SOURCE}/tests/golden/example_run.out -DWORKDIR=${workdir}
+          -DGOLDEN=${SOURCE}/tests/golden/example_run.out -DACTUAL=${UNPACK}/example_run.out.actual
+          -DWORKDIR=${workdir}
           -P ${SOURCE}/tests/golden.cmake
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -1,8 +1,14 @@
 // zelhost's own pieces: it runs only with the stand-in host library of its own release.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "orlkit/orlkit_sim.h"
+#include "zelhost/commands.h"
 #include "zelhost/driver_loader.h"
+#include "zelhost/scenario_lexer.h"
 
 namespace {
 
@@ -26,6 +32,98 @@ TEST(StandInCheck, AcceptsOnlyTheStandInOfTheSameRelease) {
 
 TEST(StandInCheck, TheLinkedStandInIsOfThisRelease) {
   EXPECT_EQ(zelhost::StandInProblem(OrlSimStandIn(), ZELSTR_VERSION), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The scenario lexer: one line in, words (text, quoted) or an error with its column out.
+TEST(ScenarioLexer, SplitsLinesIntoWords) {
+  struct Case {
+    const char* id;
+    std::string line;
+    std::vector<std::pair<std::string, bool>> words;
+    std::string error;  // the start of the message, empty when the line lexes
+    std::size_t column;
+  } const cases[] = {
+      {"empty", "", {}, "", 0},
+      {"blanks of every kind only", " \t\v\f\r", {}, "", 0},
+      {"comment", "  # target 3", {}, "", 0},
+      {"hash inside a line is a word", "echo #1", {{"echo", false}, {"#1", false}}, "", 0},
+      {"words between any blanks",
+       "area\v3\f\"D M\"\t10\r",
+       {{"area", false}, {"3", false}, {"D M", true}, {"10", false}},
+       "",
+       0},
+      {"escapes",
+       R"(text "a\\b\"c\td\r\n\x41")",
+       {{"text", false}, {"a\\b\"c\td\r\nA", true}},
+       "",
+       0},
+      {"empty quoted word", "name \"\"", {{"name", false}, {"", true}}, "", 0},
+      {"unknown escape", R"(echo "a\qb")", {}, "unknown escape \\q (escapes: ", 8},
+      {"short hex escape", R"(echo "\x4")", {}, "\\x takes two hex digits", 7},
+      {"no closing quote", "echo \"abc", {}, "the quoted string has no closing quote", 6},
+      {"text after the closing quote", "echo \"a\"b", {}, "a blank must follow", 9},
+      {"quote inside a word", "echo ab\"c\"", {}, "a quote inside a word", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const zelhost::LexedLine lexed = zelhost::LexScenarioLine(c.line);
+    EXPECT_EQ(lexed.error.rfind(c.error, 0), 0u) << lexed.error;
+    if (!c.error.empty()) {
+      EXPECT_EQ(lexed.errorColumn, c.column);
+      EXPECT_TRUE(lexed.words.empty());
+      continue;
+    }
+    EXPECT_TRUE(lexed.error.empty());
+    ASSERT_EQ(lexed.words.size(), c.words.size());
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+      EXPECT_EQ(lexed.words[i].text, c.words[i].first);
+      EXPECT_EQ(lexed.words[i].quoted, c.words[i].second);
+    }
+  }
+}
+
+TEST(ZelhostInput, WholeNumbersSayWhatIsWrong) {
+  struct Case {
+    const char* text;
+    bool read;
+    long long value;
+    const char* why;
+  } const cases[] = {
+      {"2", true, 2, ""},
+      {"-2147483648", true, INT32_MIN, ""},
+      {"+7", true, 7, ""},
+      {"100000000000", false, 0, "'100000000000' is out of range (-2147483648 to 2147483647)"},
+      {"99999999999999999999999", false, 0, "is out of range"},
+      {"12x", false, 0, "'12x' is not a whole number (-2147483648 to 2147483647)"},
+      {"", false, 0, "'' is not a whole number"},
+      {"-", false, 0, "is not a whole number"},
+      {" 3", false, 0, "is not a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    long long value = 0;
+    std::string why;
+    EXPECT_EQ(zelhost::ReadWholeNumber(c.text, INT32_MIN, INT32_MAX, value, why), c.read);
+    if (c.read) {
+      EXPECT_EQ(value, c.value);
+    } else {
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+  }
+}
+
+TEST(ZelhostInput, PlainFileNamesOnly) {
+  for (const char* name : {"ZELSTR.INT", "zelstr07.int", "a b.int", ".hidden"}) {
+    EXPECT_TRUE(zelhost::IsPlainFileName(name)) << name;
+  }
+  for (const char* name : {"", ".", "..", "../ZELSTR.INT", "dir/ZELSTR.INT", "dir\\x.int",
+                           "C:ZELSTR.INT", "a\tb", "a\nb"}) {
+    EXPECT_FALSE(zelhost::IsPlainFileName(name)) << name;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// zelhost check: cold-starts one instance in a directory of INT files, parses a list of gate
+// zelhost check: cold-starts one instance in a folder of INT files, parses a list of gate
 // address strings and shows what the driver makes of each, with the tool's own warnings kept
 // apart from the driver's messages.
 #include <fstream>
@@ -14,15 +14,40 @@ namespace zelhost {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: zelhost check [--dir DIR] [--own N] [--gates FILE] [--uninstalled N]... "
-    "[--reject N]... [ADDRESS...]";
+    "usage: zelhost check [--dir DIR] [--own N] [--gates FILE|-] [--uninstalled N]... "
+    "[--reject N]... [--quiet] [ADDRESS...]";
+
+constexpr char kHelp[] =
+    "\n"
+    "Cold-starts an instance with the INT files of DIR (default: the current folder) and own\n"
+    "number N (default 2), as the host does, then parses each gate address string with\n"
+    "SingleParse and shows what the driver makes of it. Simulated targets 0 to 15 accept\n"
+    "every address, except those given as --uninstalled or --reject.\n"
+    "\n"
+    "  --dir DIR          where the INT file is looked for (the host's working directory)\n"
+    "  --own N            the instance's own number in the host's list\n"
+    "  --gates FILE       one address string per line; '-' reads standard input; lines that\n"
+    "                     start with # are comments; blanks count, so do not pad the lines\n"
+    "  --uninstalled N    target N is not installed (SingleParse answers 'not installed')\n"
+    "  --reject N         target N rejects every address\n"
+    "  --quiet            print only findings, warnings and the summary\n"
+    "\n"
+    "exit status: 0 clean; 1 a gate was refused, a cold-start fault was reported or a gate\n"
+    "list line is blank; 2 the check could not run.\n";
+
+struct GateLine {
+  std::string address;
+  std::string where;  // FILE:LINE, or "argument N"
+};
 
 struct CheckOptions {
   std::string directory = ".";
   long long ownNumber = 2;
-  std::vector<std::string> gates;
+  std::vector<GateLine> gates;
+  std::vector<std::string> blankLines;  // FILE:LINE of gate-list lines of blanks only
   std::set<long long> uninstalled;
   std::set<long long> rejecting;
+  bool quiet = false;
 };
 
 int UsageError(const std::string& why) {
@@ -30,45 +55,73 @@ int UsageError(const std::string& why) {
   return kCannotRun;
 }
 
-bool ReadGateFile(const std::string& path, std::vector<std::string>& gates) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) gates.push_back(line);
+bool OnlyBlanks(const std::string& line) {
+  return line.find_first_not_of(" \t\v\f") == std::string::npos;
+}
+
+// Reads a gate list: one address string per line, CR before LF dropped, # starts a comment.
+int ReadGateList(const std::string& path, CheckOptions& options) {
+  const bool standardInput = path == "-";
+  const std::string shown = standardInput ? "(standard input)" : path;
+  std::error_code error;
+  if (!standardInput && std::filesystem::is_directory(path, error)) {
+    return UsageError("--gates " + Quote(path) + " is a folder, not a gate list file");
   }
-  return true;
+  std::ifstream file;
+  if (!standardInput) {
+    file.open(path, std::ios::binary);
+    if (!file) return UsageError("cannot read the gate list " + Quote(path));
+  }
+  std::istream& input = standardInput ? std::cin : file;
+  std::string line;
+  std::size_t number = 0;
+  while (std::getline(input, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string where = Escape(shown) + ":" + std::to_string(number);
+    if (line.empty() || line[0] == '#') continue;
+    if (OnlyBlanks(line)) {
+      options.blankLines.push_back(where);
+      continue;
+    }
+    options.gates.push_back({line, where});
+  }
+  if (input.bad()) return UsageError("reading " + Quote(shown) + " failed");
+  return kClean;
 }
 
 int ParseOptions(const Arguments& arguments, CheckOptions& options) {
+  std::size_t position = 0;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
     long long number = 0;
-    if (argument == "--dir" || argument == "--own" || argument == "--gates" ||
-        argument == "--uninstalled" || argument == "--reject") {
+    std::string why;
+    if (argument == "--quiet") {
+      options.quiet = true;
+    } else if (argument == "--dir" || argument == "--own" || argument == "--gates" ||
+               argument == "--uninstalled" || argument == "--reject") {
       if (!hasValue) return UsageError(argument + " needs a value");
       const std::string& value = arguments[++i];
       if (argument == "--dir") {
         options.directory = value;
       } else if (argument == "--gates") {
-        if (!ReadGateFile(value, options.gates)) return UsageError("cannot read '" + value + "'");
+        if (const int status = ReadGateList(value, options); status != kClean) return status;
       } else if (argument == "--own") {
-        if (!ParseNumber(value, INT32_MIN, INT32_MAX, number)) {
-          return UsageError("--own takes a whole number, not '" + value + "'");
+        if (!ReadWholeNumber(value, INT32_MIN, INT32_MAX, number, why)) {
+          return UsageError("--own: " + why);
         }
         options.ownNumber = number;
       } else {
-        if (!ParseNumber(value, 0, 15, number)) {
-          return UsageError(argument + " takes a target number 0 to 15, not '" + value + "'");
+        if (!ReadWholeNumber(value, 0, ZEL_MAX_TARGET_NUMBER, number, why)) {
+          return UsageError(argument + " takes a target number: " + why);
         }
         (argument == "--reject" ? options.rejecting : options.uninstalled).insert(number);
       }
-    } else if (argument.size() > 1 && argument.compare(0, 2, "--") == 0) {
-      return UsageError("unknown option '" + argument + "'");
+    } else if (argument.size() > 1 && argument[0] == '-' && argument != "-") {
+      return UsageError("unknown option " + Quote(argument));
     } else {
-      options.gates.push_back(argument);
+      options.gates.push_back({argument, "argument " + std::to_string(++position)});
     }
   }
   return kClean;
@@ -78,22 +131,31 @@ std::string Pad(const std::string& text, std::size_t width) {
   return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
 }
 
+std::size_t TrailingBlanks(const std::string& text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string::npos ? text.size() : text.size() - 1 - last;
+}
+
 }  // namespace
+
+std::string CheckHelp() { return std::string(kUsage) + "\n" + kHelp; }
 
 int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   CheckOptions options;
   if (const int status = ParseOptions(arguments, options); status != kClean) return status;
   std::error_code error;
   if (!std::filesystem::is_directory(options.directory, error)) {
-    return UsageError("'" + options.directory + "' is not a directory");
+    return UsageError(Quote(options.directory) + " is not a folder");
   }
+  const bool loud = !options.quiet;
 
   OrlSimReset();
   OrlSimSetEcho(0);
   for (uint32_t target = 0; target <= ZEL_MAX_TARGET_NUMBER; ++target) {
     if (options.uninstalled.count(target) == 0) OrlSimInstall(target, 1, 1);
-    if (options.rejecting.count(target) != 0)
+    if (options.rejecting.count(target) != 0) {
       OrlSimInject(ORL_SIM_PARSE, target, ORL_RESULT_REJECTED, 0);
+    }
   }
 
   HostSession session(zelMain);
@@ -102,48 +164,64 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   const std::string intFile = IntFileFor(options.directory, ownNumber);
   int status = kClean;
 
-  std::cout << "zelhost check: own number " << ownNumber << ", directory "
-            << Quote(options.directory) << "\n";
-  std::cout << "INT file:   " << (intFile.empty() ? "none found" : intFile) << "\n";
-  std::cout << "driver messages at cold start (ColdStart -> " << start.result << "):\n";
+  if (loud) {
+    std::cout << "zelhost check: own number " << ownNumber << ", directory "
+              << Quote(options.directory) << "\n";
+    std::cout << "INT file:   " << (intFile.empty() ? "none found" : Escape(intFile)) << "\n";
+    std::cout << "driver messages at cold start (ColdStart -> " << start.result << "):\n";
+  }
   std::size_t faults = 0;
   for (const DriverMessage& message : start.messages) {
-    std::cout << "  " << ShowMessage(message.messageClass, message.text) << "\n";
-    if (message.messageClass == ZEL_CLASS_FAULT) ++faults;
+    const bool fault = message.messageClass == ZEL_CLASS_FAULT;
+    if (loud || fault) {
+      std::cout << "  " << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
+    }
+    if (fault) ++faults;
   }
   if (faults > 0) status = kFindings;
   const DriverInstance& instance = session.Instance();
-  std::cout << "gasLength:  " << instance.gasLength << "\n";
-  std::cout << "swap codes:";
-  for (unsigned target = 0; target < ZEL_SWAP_ENTRIES; ++target) {
-    std::cout << " " << target << "=" << unsigned{instance.swapTable[target]};
+  if (loud) {
+    std::cout << "gasLength:  " << instance.gasLength << "\n";
+    std::cout << "swap codes:";
+    for (unsigned target = 0; target < ZEL_SWAP_ENTRIES; ++target) {
+      std::cout << " " << target << "=" << unsigned{instance.swapTable[target]};
+    }
+    std::cout << "\n";
   }
-  std::cout << "\n";
 
+  Warnings warnings;
   IntFileFacts facts;
-  if (!intFile.empty())
-    facts = LintIntFile(std::filesystem::path(options.directory) / intFile, intFile);
-  std::vector<std::string> warnings = facts.warnings;
+  if (!intFile.empty()) facts = LintIntFile(options.directory, intFile, warnings);
+  LintIntFileNames(options.directory, ownNumber, intFile, warnings);
 
-  std::cout << "gates:\n";
-  if (options.gates.empty()) std::cout << "  (none given)\n";
-  if (!options.gates.empty()) {
-    std::cout << "  " << Pad("gate", 6) << Pad("ZEL", 5) << Pad("strlen", 8) << Pad("bytes", 7)
-              << Pad("count", 7) << Pad("address part", 18) << "exchanges\n";
+  if (loud) {
+    std::cout << "gates:\n";
+    if (options.gates.empty()) std::cout << "  (none given)\n";
+    if (!options.gates.empty()) {
+      std::cout << "  " << Pad("gate", 6) << Pad("ZEL", 5) << Pad("strlen", 8) << Pad("bytes", 7)
+                << Pad("count", 7) << Pad("address part", 18) << Pad("exchanges", 22) << "from\n";
+    }
   }
   std::size_t refused = 0;
   for (std::size_t i = 0; i < options.gates.size(); ++i) {
-    const std::string& address = options.gates[i];
+    const GateLine& line = options.gates[i];
     const std::string name = "gate " + std::to_string(i);
-    const CallOutcome parsed = session.Parse(name, address, ZEL_GATE_TYPE_STRING);
+    const CallOutcome parsed = session.Parse(name, line.address, ZEL_GATE_TYPE_STRING);
     const HostGate& gate = *session.FindGate(name);
     const std::string number = std::to_string(gate.definition.gateNumber);
     if (parsed.result != ZEL_RESULT_DONE) {
       ++refused;
       status = kFindings;
-      std::cout << "  " << Pad(number, 6) << "refused " << Quote(address, '"') << "\n";
+      std::cout << "  " << Pad(number, 6) << "refused " << Quote(line.address, '"') << "  "
+                << line.where << "\n";
       for (const DriverMessage& message : parsed.messages) {
-        std::cout << "        " << ShowMessage(message.messageClass, message.text) << "\n";
+        std::cout << "        " << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
+      }
+      const std::size_t blanks = TrailingBlanks(line.address);
+      if (blanks > 0) {
+        std::cout << "        its length is off by its " << blanks << " trailing blank"
+                  << (blanks == 1 ? "" : "s")
+                  << ": the address part is padded to the width, the line is not\n";
       }
       continue;
     }
@@ -152,32 +230,64 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     const uint32_t size = ZelElementSizeOf(gate.definition.sizeWord);
     const std::string part = parsed.blockCalls.empty() ? "?" : parsed.blockCalls.back().address;
     const uint8_t code = instance.swapTable[target];
-    std::cout << "  " << Pad(number, 6) << Pad(std::to_string(target), 5)
-              << Pad(std::to_string(length), 8) << Pad(std::to_string(size), 7)
-              << Pad(std::to_string(length / size), 7) << Pad(Quote(part), 18)
-              << ShowExchanges(size, code) << "\n";
-    const std::string which = "gate " + number + " " + Quote(address, '"');
+    if (loud) {
+      std::cout << "  " << Pad(number, 6) << Pad(std::to_string(target), 5)
+                << Pad(std::to_string(length), 8) << Pad(std::to_string(size), 7)
+                << Pad(std::to_string(length / size), 7) << Pad(Quote(part), 18)
+                << Pad(ShowExchanges(size, code), 22) << line.where << "\n";
+    }
+    const std::string which = "gate " + number + " " + Quote(line.address, '"');
+    const std::string zel = "ZEL" + std::to_string(target);
+    if (length == 0) {
+      warnings.Add("length 0", line.where,
+                   which +
+                       ": string length 0, so reads and writes move "
+                       "nothing");
+    }
     if (size == 1 && code != ZEL_SWAP_CODE_NONE) {
-      warnings.push_back(which + ": swap code " + std::to_string(code) + " of ZEL" +
-                         std::to_string(target) + " has no effect on 1-byte elements");
+      warnings.Add("no effect", line.where,
+                   which + ": swap code " + std::to_string(code) + " of " + zel +
+                       " has no effect on 1-byte elements");
     } else if (size == 2 && code == ZEL_SWAP_CODE_WORDS) {
-      warnings.push_back(which + ": swap code 2 of ZEL" + std::to_string(target) +
-                         " has no effect on 2-byte elements (SwapWords needs 4)");
+      warnings.Add("no effect", line.where,
+                   which + ": swap code 2 of " + zel +
+                       " has no effect on 2-byte elements (SwapWords needs 4)");
     } else if (size == 2 && code == ZEL_SWAP_CODE_BOTH) {
-      warnings.push_back(which + ": of swap code 3 of ZEL" + std::to_string(target) +
-                         " only SwapBytes applies to 2-byte elements");
+      warnings.Add(
+          "no effect", line.where,
+          which + ": of swap code 3 of " + zel + " only SwapBytes applies to 2-byte elements");
     }
-    if (!facts.swapEntries.empty() && facts.swapEntries.count(target) == 0) {
-      warnings.push_back(which + ": ZEL" + std::to_string(target) + " has no swap entry in " +
-                         intFile + " while other targets have; it keeps " + std::to_string(code));
+    const auto refusedEntry = facts.refusedEntries.find(target);
+    if (refusedEntry != facts.refusedEntries.end()) {
+      warnings.Add("refused entry", line.where,
+                   which + ": the swap entry for " + zel + " on " + Escape(intFile) + " line " +
+                       std::to_string(refusedEntry->second) +
+                       " was refused; the target keeps swap code " + std::to_string(code));
+    } else if (!facts.swapEntries.empty() && facts.swapEntries.count(target) == 0) {
+      warnings.Add("no entry", line.where,
+                   which + ": " + zel + " has no swap entry in " + Escape(intFile) +
+                       " while other targets have; it keeps " + std::to_string(code));
     }
+  }
+  for (const std::string& where : options.blankLines) {
+    std::cout << "  " << where << ": a line of blanks only, not a gate address (remove it)\n";
+    status = kFindings;
   }
 
   std::cout << "zelhost warnings (the tool's own, not the driver's):\n";
-  if (warnings.empty()) std::cout << "  none\n";
-  for (const std::string& warning : warnings) std::cout << "  " << warning << "\n";
+  if (warnings.Total() == 0) std::cout << "  none\n";
+  for (const Warning& warning : warnings.Shown()) {
+    std::cout << "  " << warning.where << ": " << warning.text << "\n";
+  }
+  for (const auto& [kind, count] : warnings.Unshown()) {
+    std::cout << "  and " << count << " more '" << kind << "' warnings\n";
+  }
   std::cout << "summary: " << options.gates.size() << " gates, " << refused << " refused, "
-            << faults << " cold-start faults, " << warnings.size() << " warnings\n";
+            << faults << " cold-start faults, " << warnings.Total() << " warnings"
+            << (options.blankLines.empty()
+                    ? ""
+                    : ", " + std::to_string(options.blankLines.size()) + " blank lines")
+            << "\n";
   return status;
 }
 

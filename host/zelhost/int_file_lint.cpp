@@ -1,58 +1,170 @@
 // Walks the INT file's pieces as the driver does, judges each with the driver's own line
-// grammar and remembers where each setting was made.
+// grammar and remembers where each setting was made, by the file's real line numbers.
 #include "zelhost/int_file_lint.h"
 
+#include <cctype>
 #include <cstdio>
 
+#include "config/int_file.h"
 #include "config/int_line.h"
 #include "config/text_reader.h"
+#include "zelhost/text_format.h"
 #include "zelstr/host_interface.h"
 
 namespace zelhost {
+namespace {
 
-IntFileFacts LintIntFile(const std::filesystem::path& path, const std::string& name) {
+constexpr int kEndOfFileMark = 0x1A;
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// What the raw bytes hold that the driver's reading hides: a byte-order mark, UTF-16, and the
+// bytes after a 0x1A. Reads the file once more, a chunk at a time.
+void LintRawBytes(const std::filesystem::path& path, const std::string& name, Warnings& warnings) {
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (file == nullptr) return;
+  unsigned char chunk[4096];
+  std::size_t read = 0;
+  unsigned long long offset = 0;
+  unsigned long long line = 1;
+  unsigned long long markOffset = 0;
+  unsigned long long markLine = 0;
+  bool marked = false;
+  bool first = true;
+  while ((read = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
+    if (first) {
+      first = false;
+      if (read >= 3 && chunk[0] == 0xEF && chunk[1] == 0xBB && chunk[2] == 0xBF) {
+        warnings.Add("encoding", name + ":1",
+                     "starts with a UTF-8 byte-order mark, which the driver reads as part of the "
+                     "first line (reported as illegal, or not read as a setting); save the file "
+                     "without it");
+      } else if (read >= 2 &&
+                 ((chunk[0] == 0xFF && chunk[1] == 0xFE) ||
+                  (chunk[0] == 0xFE && chunk[1] == 0xFF) || (chunk[1] == 0 && chunk[0] != 0))) {
+        warnings.Add("encoding", name + ":1",
+                     "looks like UTF-16 (as Windows editors save \"Unicode\"); the driver reads "
+                     "8-bit text only and rejects every line; save it as ANSI or ASCII");
+      }
+    }
+    for (std::size_t i = 0; i < read && !marked; ++i) {
+      if (chunk[i] == kEndOfFileMark) {
+        marked = true;
+        markOffset = offset + i;
+        markLine = line;
+      } else if (chunk[i] == '\n') {
+        ++line;
+      }
+    }
+    offset += read;
+  }
+  std::fclose(file);
+  if (marked && offset > markOffset + 1) {
+    warnings.Add("after 0x1A", name + ":" + std::to_string(markLine),
+                 "a byte 0x1A (Ctrl-Z) ends the file for the driver; the " +
+                     std::to_string(offset - markOffset - 1) +
+                     " bytes after it, from this line on, are never read");
+  }
+}
+
+}  // namespace
+
+IntFileFacts LintIntFile(const std::filesystem::path& directory, const std::string& name,
+                         Warnings& warnings) {
   IntFileFacts facts;
+  const std::filesystem::path path = directory / name;
+  LintRawBytes(path, name, warnings);
   std::FILE* file = std::fopen(path.string().c_str(), "rb");
   if (file == nullptr) return facts;
   zelstr::TextReader reader;
   zelstr::StartReading(reader, file);
   char piece[zelstr::kPieceSize];
-  uint16_t line = 0;
-  unsigned widthLine = 0;
-  std::map<unsigned, unsigned> entryLine;
-  const std::string where = name + " line ";
-  while (zelstr::ReadPiece(reader, piece)) {
-    ++line;
-    const std::string at = where + std::to_string(line);
+  uint16_t driverLine = 0;     // as the driver counts: pieces, 16 bits
+  unsigned long realLine = 1;  // as an editor counts
+  unsigned long widthLine = 0;
+  bool atLineStart = true;
+  std::size_t length = 0;
+  while (zelstr::ReadPiece(reader, piece, length)) {
+    ++driverLine;
+    const unsigned long line = realLine;
+    const bool continuation = !atLineStart;
+    // A piece ends at its LF; one of 255 characters without it goes on in the next piece.
+    atLineStart = piece[length - 1] == '\n';
+    if (atLineStart) ++realLine;
+    const std::string at = name + ":" + std::to_string(line);
     const zelstr::IntLine judged = zelstr::ClassifyIntLine(piece);
+    if (driverLine != line && judged.kind != zelstr::IntLineKind::kBlankOrComment &&
+        judged.kind != zelstr::IntLineKind::kWidth &&
+        !(judged.kind == zelstr::IntLineKind::kSwapEntry && judged.targetInRange &&
+          judged.codeInRange)) {
+      std::string why;
+      if (continuation) {
+        why =
+            "the driver reads the characters after the first 255 of this line as a line of "
+            "its own, line " +
+            std::to_string(driverLine);
+      } else {
+        why = "the driver reports this line as line " + std::to_string(driverLine) +
+              (line > 65535 ? " (its line counter has 16 bits and wraps after 65535)"
+                            : " (it counts a line of more than 255 characters as several)");
+      }
+      warnings.Add("line numbers", at, why);
+    }
     if (judged.kind == zelstr::IntLineKind::kWidth) {
       if (widthLine != 0) {
-        facts.warnings.push_back(at + ": GASLENGTH set again (first on line " +
-                                 std::to_string(widthLine) + "); the later wins");
+        warnings.Add("set again", at,
+                     "GASLENGTH set again (first on line " + std::to_string(widthLine) +
+                         "); the later wins");
       }
       widthLine = line;
       continue;
     }
-    if (judged.kind != zelstr::IntLineKind::kSwapEntry || !judged.targetInRange ||
-        !judged.codeInRange) {
+    if (judged.kind != zelstr::IntLineKind::kSwapEntry) continue;
+    if (!judged.targetInRange || !judged.codeInRange) {
+      if (judged.targetInRange) facts.refusedEntries[judged.target] = line;
       continue;
     }
     const unsigned target = judged.target;
-    const auto earlier = entryLine.find(target);
-    if (earlier != entryLine.end()) {
-      facts.warnings.push_back(at + ": ZEL" + std::to_string(target) +
-                               " set again (first on line " + std::to_string(earlier->second) +
-                               "); the later wins");
+    const auto earlier = facts.entryLines.find(target);
+    if (earlier != facts.entryLines.end()) {
+      warnings.Add("set again", at,
+                   "ZEL" + std::to_string(target) + " set again (first on line " +
+                       std::to_string(earlier->second) + "); the later wins");
     }
     if (target > ZEL_MAX_TARGET_NUMBER) {
-      facts.warnings.push_back(at + ": swap entry for ZEL" + std::to_string(target) +
-                               ", which no gate address can name (00 to 15)");
+      warnings.Add("unnamed target", at,
+                   "swap entry for ZEL" + std::to_string(target) +
+                       ", which no gate address can name (00 to 15)");
     }
-    entryLine[target] = line;
+    facts.entryLines[target] = line;
+    facts.refusedEntries.erase(target);
     facts.swapEntries[target] = judged.code;
   }
   std::fclose(file);
   return facts;
+}
+
+void LintIntFileNames(const std::filesystem::path& directory, int32_t ownNumber,
+                      const std::string& found, Warnings& warnings) {
+  std::error_code error;
+  for (std::size_t which = 0; which < zelstr::kIntFileNameCount; ++which) {
+    char name[zelstr::kIntFileNameSize];
+    if (!zelstr::FormatIntFileName(zelstr::kIntFileShortName, which, ownNumber, name)) continue;
+    if (found == name) return;  // this and later names are not looked for
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+      const std::string other = entry.path().filename().string();
+      if (other != name && Lower(other) == Lower(name)) {
+        warnings.Add("letter case", Escape(other),
+                     "differs from " + std::string(name) +
+                         " only in letter case: a Windows host reads it, the driver on this "
+                         "machine does not; name it " +
+                         name);
+      }
+    }
+  }
 }
 
 }  // namespace zelhost

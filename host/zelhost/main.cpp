@@ -1,5 +1,6 @@
 // zelhost: the host, offline. Loads the driver library by name as the host does and runs one
 // command against it with simulated target drivers.
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -10,28 +11,51 @@
 
 namespace {
 
-constexpr char kHelp[] =
-    "zelhost: runs the string-gate driver as the host does, without the plant.\n"
-    "\n"
-    "usage: zelhost [--library PATH] COMMAND ...\n"
-    "\n"
-    "  check [--dir DIR] [--own N] [--gates FILE] [--uninstalled N]... [--reject N]...\n"
-    "        [ADDRESS...]\n"
-    "      cold-start an instance with the INT files of DIR (default: here) and own number N\n"
-    "      (default 2), parse each gate address string (arguments, or one per line of FILE)\n"
-    "      and show what the driver makes of it. Simulated targets 0 to 15 accept every\n"
-    "      address, except those given as --uninstalled or --reject.\n"
-    "  run SCENARIO\n"
-    "      run a scenario file (see docs/scenario.md): simulated targets, INT files, cold\n"
-    "      start, gates, reads and writes with hex views of both byte orders.\n"
-    "  swaps HEX...\n"
-    "      given the bytes as a target driver holds them, show the host text under every\n"
-    "      element size and swap code, the most readable first.\n"
-    "\n"
-    "  --library PATH   the driver library (default: the one beside this program)\n"
-    "\n"
-    "exit status: 0 clean; 1 a gate was refused or a cold-start fault was reported;\n"
-    "2 the command could not run (usage, library, scenario error).\n";
+struct Subcommand {
+  const char* name;
+  int (*run)(const zelhost::Arguments&, ZelMainFunction);
+  std::string (*help)();
+  const char* summary;
+};
+
+const Subcommand kSubcommands[] = {
+    {"check", zelhost::CheckCommand, zelhost::CheckHelp,
+     "cold-start an instance with a folder's INT files and parse gate address strings"},
+    {"run", zelhost::RunCommand, zelhost::RunHelp,
+     "run a scenario: simulated targets, INT files, gates, reads, writes and expectations"},
+    {"swaps", zelhost::SwapsCommand, zelhost::SwapsHelp,
+     "show the host text of a target's bytes under every element size and swap code"},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+std::string Usage() {
+  std::string usage =
+      "zelhost: runs the string-gate driver as the host does, without the plant.\n"
+      "\n"
+      "usage: zelhost [--library PATH] COMMAND [--help] ...\n"
+      "       zelhost --version | --help\n"
+      "\n"
+      "commands:\n";
+  for (const Subcommand* command = kSubcommands; command->name != nullptr; ++command) {
+    usage += "  " + std::string(command->name) + std::string(7 - std::strlen(command->name), ' ') +
+             command->summary + "\n";
+  }
+  usage +=
+      "\n"
+      "  --library PATH   the driver library (default: the one beside this program, or the one\n"
+      "                   a release installs relative to it)\n"
+      "\n"
+      "exit status: 0 clean; 1 findings (a refused gate, a cold-start fault, a failed\n"
+      "expectation); 2 the command could not run (usage, library, input that cannot be read).\n";
+  return usage;
+}
+
+bool AsksForHelp(const zelhost::Arguments& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -46,26 +70,39 @@ int main(int argc, char** argv) {
     library = arguments[1];
     arguments.erase(arguments.begin(), arguments.begin() + 2);
   }
-  if (arguments.empty() || arguments.front() == "--help" || arguments.front() == "help" ||
-      arguments.front() == "-h") {
-    std::cout << kHelp;
-    return arguments.empty() ? zelhost::kCannotRun : zelhost::kClean;
+  if (arguments.empty()) {
+    std::cerr << Usage();
+    return zelhost::kCannotRun;
   }
   const std::string command = arguments.front();
-  arguments.erase(arguments.begin());
-  int (*run)(const zelhost::Arguments&, ZelMainFunction) = nullptr;
-  if (command == "check") run = zelhost::CheckCommand;
-  if (command == "run") run = zelhost::RunCommand;
-  if (command == "swaps") run = zelhost::SwapsCommand;
-  if (run == nullptr) {
-    std::cerr << "zelhost: unknown command '" << command << "' (commands: check, run, swaps;"
-              << " see zelhost --help)\n";
-    return zelhost::kCannotRun;
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::cout << Usage();
+    return zelhost::kClean;
   }
   const std::string standIn = zelhost::StandInProblem(OrlSimStandIn(), ZELSTR_VERSION);
   if (!standIn.empty()) {
     std::cerr << "zelhost: " << standIn << "\n";
     return zelhost::kCannotRun;
+  }
+  if (command == "--version") {
+    const zelhost::LoadedDriver driver = zelhost::LoadDriver(library);
+    std::cout << "zelhost " << ZELSTR_VERSION << "\n"
+              << "driver  " << library
+              << (driver.zelMain != nullptr ? "" : " (" + driver.error + ")") << "\n"
+              << "host    " << OrlSimStandIn() << "\n";
+    return driver.zelMain != nullptr ? zelhost::kClean : zelhost::kCannotRun;
+  }
+  arguments.erase(arguments.begin());
+  const Subcommand* subcommand = kSubcommands;
+  while (subcommand->name != nullptr && command != subcommand->name) ++subcommand;
+  if (subcommand->name == nullptr) {
+    std::cerr << "zelhost: unknown command " << zelhost::Quote(command)
+              << " (commands: check, run, swaps; see zelhost --help)\n";
+    return zelhost::kCannotRun;
+  }
+  if (AsksForHelp(arguments)) {
+    std::cout << subcommand->help();
+    return zelhost::kClean;
   }
   const zelhost::LoadedDriver driver = zelhost::LoadDriver(library);
   if (driver.zelMain == nullptr) {
@@ -73,9 +110,9 @@ int main(int argc, char** argv) {
     return zelhost::kCannotRun;
   }
   try {
-    return run(arguments, driver.zelMain);
+    return subcommand->run(arguments, driver.zelMain);
   } catch (const std::exception& failure) {  // a file system error, say: reported, no crash
-    std::cerr << "zelhost " << command << ": " << failure.what() << "\n";
+    std::cerr << "zelhost " << command << ": " << zelhost::Escape(failure.what()) << "\n";
     return zelhost::kCannotRun;
   }
 }

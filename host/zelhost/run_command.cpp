@@ -1,66 +1,28 @@
 // zelhost run SCENARIO: a line-oriented script that sets up simulated target drivers and INT
-// files, cold-starts an instance, defines gates and reads and writes them through the real
-// driver, printing each step. A bad line stops the run with its line number and what was
-// expected (status 2). The language is described in docs/scenario.md.
-#include <cctype>
+// files, cold-starts an instance, defines gates, reads and writes them through the real
+// driver and checks what came back, printing each step. The language is one table of
+// commands (name, syntax, one help line, handler), from which the help and the error for an
+// unknown command come. Exit status: 0 clean; 1 findings (a refused gate, a cold-start fault
+// or a failed transfer that no expect checked, a failed expectation); 2 a line that cannot
+// run, or no scenario to read.
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands.h"
 #include "zelhost/host_session.h"
+#include "zelhost/scenario_lexer.h"
 #include "zelhost/scratch_directory.h"
 
 namespace zelhost {
 namespace {
 
-constexpr char kCommands[] =
-    "target, area, memory, show, inject, clear, intfile, directory, coldstart, gate, write, "
-    "read, info, call, echo";
-
-// The words of one line; a word that starts with a double quote is a quoted string.
-struct Line {
-  std::string text;
-  std::vector<std::string> words;
-};
+using Words = std::vector<Word>;
 
 struct Failure {
   std::string why;
-};
-
-class Scenario {
- public:
-  Scenario(ZelMainFunction zelMain, std::filesystem::path base)
-      : session_(zelMain), base_(std::move(base)), intDirectory_(scratch_.Path()) {}
-
-  // Runs the lines; returns false with failure filled when one is bad.
-  bool Run(std::istream& input, const std::string& name);
-
- private:
-  void Execute(const Line& line, std::istream& input, std::size_t& number);
-  void Target(const Line& line);
-  void Area(const Line& line);
-  void Memory(const Line& line);
-  void Show(const Line& line);
-  void Inject(const Line& line);
-  void IntFile(const Line& line, std::istream& input, std::size_t& number);
-  void ColdStart(const Line& line);
-  void Gate(const Line& line);
-  void Write(const Line& line);
-  void Read(const Line& line);
-  void CallCode(const Line& line);
-
-  void PrintMessages(const CallOutcome& outcome);
-  Bytes ValueOf(const Line& line, std::size_t at, const char* syntax);
-  HostGate& GateNamed(const std::string& name);
-
-  HostSession session_;
-  std::filesystem::path base_;
-  ScratchDirectory scratch_;
-  std::filesystem::path intDirectory_;
-  bool coldStarted_ = false;
 };
 
 [[noreturn]] void Fail(const std::string& why) { throw Failure{why}; }
@@ -69,159 +31,241 @@ void Expect(bool condition, const std::string& syntax) {
   if (!condition) Fail("expected " + syntax);
 }
 
-long long Number(const std::string& word, long long low, long long high, const std::string& what) {
+long long Number(const Word& word, long long low, long long high, const std::string& what) {
   long long value = 0;
-  if (!ParseNumber(word, low, high, value)) {
-    Fail("expected " + what + " from " + std::to_string(low) + " to " + std::to_string(high) +
-         ", not '" + word + "'");
-  }
+  std::string why;
+  if (!ReadWholeNumber(word.text, low, high, value, why)) Fail(what + ": " + why);
   return value;
 }
 
-Line Split(const std::string& text) {
-  Line line;
-  line.text = text;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (std::isspace(static_cast<unsigned char>(text[at]))) {
-      ++at;
-      continue;
-    }
-    if (text[at] == '"') {
-      std::string value;
-      std::string why;
-      if (!ParseQuoted(text, at, value, why)) Fail("expected " + why);
-      line.words.push_back("\"" + value);  // marked as quoted
-    } else {
-      const std::size_t end = text.find_first_of(" \t", at);
-      line.words.push_back(text.substr(at, end == std::string::npos ? end : end - at));
-      at = end == std::string::npos ? text.size() : end;
-    }
-  }
-  return line;
-}
-
-bool IsQuoted(const std::string& word) { return !word.empty() && word[0] == '"'; }
-std::string Unquoted(const std::string& word) { return word.substr(1); }
-
-// The text of the line after its first count words.
-std::string After(const std::string& text, std::size_t count) {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    at = text.find_first_not_of(" \t", at);
-    at = text.find_first_of(" \t", at);
-    if (at == std::string::npos) return "";
-  }
-  const std::size_t start = text.find_first_not_of(" \t", at);
-  return start == std::string::npos ? "" : text.substr(start);
+bool Is(const Words& words, std::size_t at, const char* keyword) {
+  return words.size() > at && !words[at].quoted && words[at].text == keyword;
 }
 
 // The bytes the target received or gave in the call's block transfer, in the target's order.
-void PrintTargetBytes(const CallOutcome& outcome) {
-  if (outcome.blockCalls.empty() || outcome.blockCalls.back().moved == 0) {
-    std::cout << "  target (nothing moved)\n";
-    return;
-  }
+Bytes TargetBytes(const CallOutcome& outcome) {
+  if (outcome.blockCalls.empty()) return {};
   const OrlSimCall& call = outcome.blockCalls.back();
-  std::cout << "  target " << HexView(Bytes(call.bytes, call.bytes + call.moved), "         ")
-            << "\n";
+  return Bytes(call.bytes, call.bytes + call.moved);
 }
 
 Bytes GateBytes(const HostGate& gate) {
   const uint32_t length = ZelStringLengthOf(gate.definition.sizeWord);
-  return Bytes(gate.value, gate.value + (length <= 80 ? length : 80));
+  return Bytes(gate.value,
+               gate.value + (length <= ZEL_MAX_STRING_LENGTH ? length : ZEL_MAX_STRING_LENGTH));
 }
 
-bool Scenario::Run(std::istream& input, const std::string& name) {
+class Scenario;
+using Handler = void (Scenario::*)(const Words& words);
+
+struct Command {
+  const char* name;
+  const char* syntax;
+  const char* help;
+  Handler handler;
+};
+
+class Scenario {
+ public:
+  Scenario(ZelMainFunction zelMain, std::filesystem::path base, std::string name, bool quiet)
+      : session_(zelMain),
+        base_(std::move(base)),
+        name_(std::move(name)),
+        quiet_(quiet),
+        intDirectory_(scratch_.Path()) {}
+
+  // Runs every line; returns the exit status.
+  int Run(std::istream& input);
+
+  static const Command kCommands[];
+
+ private:
+  void Target(const Words& words);
+  void Area(const Words& words);
+  void Memory(const Words& words);
+  void Show(const Words& words);
+  void Inject(const Words& words);
+  void Clear(const Words& words);
+  void IntFile(const Words& words);
+  void Directory(const Words& words);
+  void ColdStart(const Words& words);
+  void Gate(const Words& words);
+  void Write(const Words& words);
+  void Read(const Words& words);
+  void Info(const Words& words);
+  void CallCode(const Words& words);
+  void Echo(const Words& words);
+  void ExpectCommand(const Words& words);
+
+  // Output: every step's lines are indented below the echoed line; --quiet keeps findings
+  // and the summary only.
+  void Say(const std::string& text) {
+    if (!quiet_) std::cout << "  " << text << "\n";
+  }
+  void Finding(std::size_t line, const std::string& what) {
+    std::cout.flush();
+    std::cerr << name_ << ":" << line << ": " << what << "\n";
+    ++findings_;
+  }
+  // A request's outcome: shown, and kept for the expectations that may follow.
+  void Outcome(const std::string& request, const CallOutcome& outcome);
+  void SettlePending();
+
+  Bytes ValueOf(const Words& words, std::size_t at, const char* syntax);
+  HostGate& GateNamed(const Word& name);
+  uint8_t* AreaOf(const Words& words, uint32_t& size);
+
+  HostSession session_;
+  std::filesystem::path base_;
+  std::string name_;
+  bool quiet_;
+  ScratchDirectory scratch_;
+  std::filesystem::path intDirectory_;
+  std::istream* input_ = nullptr;
+  std::size_t line_ = 0;
+  bool coldStarted_ = false;
+  std::size_t findings_ = 0;
+  std::size_t requests_ = 0;
+  std::size_t expectations_ = 0;
+  // The last request, for expect.
+  std::optional<CallOutcome> last_;
+  std::string lastRequest_;
+  HostGate* lastGate_ = nullptr;
+  // A refusal or fault of the last request that no expect has checked yet.
+  std::string pending_;
+  std::size_t pendingLine_ = 0;
+};
+
+const Command Scenario::kCommands[] = {
+    {"target", "target N size 1|2|4 [accept-all] | target N missing",
+     "installs simulated target N (0 to 255) with an element size, or removes it",
+     &Scenario::Target},
+    {"area", "area N NAME SIZE", "gives target N a zero-filled memory area of up to 256 bytes",
+     &Scenario::Area},
+    {"memory", "memory N NAME text \"...\" | memory N NAME hex HH ...",
+     "puts bytes at the start of an area", &Scenario::Memory},
+    {"show", "show N NAME", "prints an area as hex and ASCII", &Scenario::Show},
+    {"inject", "inject parse|read|write|any N RESULT [times K]",
+     "the next K calls (all without times) of a kind to target N answer RESULT", &Scenario::Inject},
+    {"clear", "clear injections", "removes every injection", &Scenario::Clear},
+    {"intfile", "intfile NAME [crlf] ... end",
+     "the lines up to 'end' become the INT file NAME in the scenario's scratch folder",
+     &Scenario::IntFile},
+    {"directory", "directory PATH",
+     "cold starts read the INT files of PATH (relative to the scenario's folder)",
+     &Scenario::Directory},
+    {"coldstart", "coldstart [own N]", "ColdStart with own number N (default 2)",
+     &Scenario::ColdStart},
+    {"gate", "gate NAME \"ADDRESS\" [type T]", "SingleParse of a new gate", &Scenario::Gate},
+    {"write", "write NAME text \"...\" | write NAME hex HH ...", "SingleWrite of a value",
+     &Scenario::Write},
+    {"read", "read NAME", "SingleRead, with the target's and the host's bytes and the text",
+     &Scenario::Read},
+    {"info", "info", "GetZelInfo: the driver's name and description", &Scenario::Info},
+    {"call", "call CODE", "ZelMain with a code that takes no record", &Scenario::CallCode},
+    {"echo", "echo TEXT", "prints TEXT", &Scenario::Echo},
+    {"expect",
+     "expect result N | expect text \"...\" | expect target text|hex ... | "
+     "expect memory N NAME text|hex ... | expect message CLASS \"...\" | expect messages N",
+     "checks the last request; a failed expectation is a finding", &Scenario::ExpectCommand},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+std::string CommandNames() {
+  std::string names;
+  for (const Command* command = Scenario::kCommands; command->name != nullptr; ++command) {
+    names += (names.empty() ? "" : ", ") + std::string(command->name);
+  }
+  return names;
+}
+
+int Scenario::Run(std::istream& input) {
+  input_ = &input;
   std::string text;
-  std::size_t number = 0;
+  int status = kClean;
   while (std::getline(input, text)) {
-    ++number;
+    ++line_;
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    const std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos || text[start] == '#') continue;
+    const LexedLine lexed = LexScenarioLine(text);
     try {
-      const Line line = Split(text.substr(start));
-      std::cout << "> " << line.text << "\n";
-      Execute(line, input, number);
+      if (!lexed.error.empty()) {
+        Fail("column " + std::to_string(lexed.errorColumn) + ": " + lexed.error);
+      }
+      if (lexed.words.empty()) continue;
+      if (!quiet_) std::cout << "> " << Escape(text) << "\n";
+      const Word& first = lexed.words[0];
+      const Command* command = kCommands;
+      while (command->name != nullptr && (first.quoted || first.text != command->name)) ++command;
+      if (command->name == nullptr) {
+        Fail("unknown command " + Quote(first.text) + "; commands: " + CommandNames() +
+             " (zelhost run --help)");
+      }
+      (this->*command->handler)(lexed.words);
     } catch (const Failure& failure) {
       std::cout.flush();
-      std::cerr << name << ":" << number << ": " << failure.why << "\n";
-      return false;
+      std::cerr << name_ << ":" << line_ << ": " << failure.why << "\n";
+      status = kCannotRun;
+      break;
     }
   }
-  return true;
+  if (input.bad()) {
+    std::cerr << name_ << ": reading failed after line " << line_ << "\n";
+    status = kCannotRun;
+  }
+  if (status == kClean) SettlePending();
+  std::cout << "summary: " << requests_ << " requests, " << expectations_ << " expectations, "
+            << findings_ << " findings" << (status == kCannotRun ? ", stopped" : "") << "\n";
+  if (status == kCannotRun) return status;
+  return findings_ > 0 ? kFindings : kClean;
 }
 
-void Scenario::Execute(const Line& line, std::istream& input, std::size_t& number) {
-  const std::string& command = line.words[0];
-  if (command == "target") return Target(line);
-  if (command == "area") return Area(line);
-  if (command == "memory") return Memory(line);
-  if (command == "show") return Show(line);
-  if (command == "inject") return Inject(line);
-  if (command == "clear") {
-    Expect(line.words.size() == 2 && line.words[1] == "injections", "'clear injections'");
-    OrlSimClearInjections();
-    return;
-  }
-  if (command == "intfile") return IntFile(line, input, number);
-  if (command == "directory") {
-    Expect(line.words.size() == 2, "'directory PATH'");
-    const std::string path = IsQuoted(line.words[1]) ? Unquoted(line.words[1]) : line.words[1];
-    const std::filesystem::path directory = base_ / path;
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) {
-      Fail("expected a directory, and there is none at '" + path + "'");
-    }
-    intDirectory_ = directory;
-    return;
-  }
-  if (command == "coldstart") return ColdStart(line);
-  if (command == "gate") return Gate(line);
-  if (command == "write") return Write(line);
-  if (command == "read") return Read(line);
-  if (command == "info") {
-    Expect(line.words.size() == 1, "'info' alone");
-    DriverInfo info{};
-    const CallOutcome outcome = session_.Call(ZEL_CODE_GET_ZEL_INFO, &info);
-    std::cout << "  GetZelInfo -> " << outcome.result << "\n";
-    PrintMessages(outcome);
-    std::cout << "  name " << Quote(info.nameBlock, '"') << "\n  description "
-              << Quote(info.nameBlock + std::strlen(info.nameBlock) + 1, '"') << "\n";
-    return;
-  }
-  if (command == "call") return CallCode(line);
-  if (command == "echo") {
-    std::cout << "  " << After(line.text, 1) << "\n";
-    return;
-  }
-  Fail("unknown command '" + command + "'; commands: " + kCommands);
+void Scenario::SettlePending() {
+  if (!pending_.empty()) Finding(pendingLine_, pending_ + " (no expect checked it)");
+  pending_.clear();
 }
 
-void Scenario::Target(const Line& line) {
-  const char* syntax = "'target N size 1|2|4 [accept-all]' or 'target N missing'";
-  Expect(line.words.size() >= 3, syntax);
-  const auto target = static_cast<uint32_t>(Number(line.words[1], 0, 255, "a target number"));
-  if (line.words[2] == "missing") {
-    Expect(line.words.size() == 3, syntax);
+void Scenario::Outcome(const std::string& request, const CallOutcome& outcome) {
+  SettlePending();
+  ++requests_;
+  Say(request + " -> " + std::to_string(outcome.result));
+  bool fault = false;
+  for (const DriverMessage& message : outcome.messages) {
+    Say(ShowMessage(message.messageClass, Escape(message.text)));
+    fault = fault || message.messageClass == ZEL_CLASS_FAULT;
+  }
+  if (outcome.result != ZEL_RESULT_DONE) {
+    pending_ = request + " answered " + std::to_string(outcome.result);
+  } else if (fault) {
+    pending_ = request + " reported a cold-start fault";
+  }
+  pendingLine_ = line_;
+  last_ = outcome;
+  lastRequest_ = request;
+}
+
+void Scenario::Target(const Words& words) {
+  const std::string syntax = "'target N size 1|2|4 [accept-all]' or 'target N missing'";
+  Expect(words.size() >= 3, syntax);
+  const auto target = static_cast<uint32_t>(Number(words[1], 0, 255, "a target number"));
+  if (Is(words, 2, "missing")) {
+    Expect(words.size() == 3, syntax);
     OrlSimUninstall(target);
     return;
   }
-  Expect(line.words[2] == "size" && line.words.size() >= 4 && line.words.size() <= 5, syntax);
-  const long long size = Number(line.words[3], 1, 4, "an element size");
+  Expect(Is(words, 2, "size") && words.size() >= 4 && words.size() <= 5, syntax);
+  const long long size = Number(words[3], 1, 4, "an element size");
   Expect(size != 3, "an element size of 1, 2 or 4");
-  const bool acceptAll = line.words.size() == 5;
-  Expect(!acceptAll || line.words[4] == "accept-all", syntax);
+  const bool acceptAll = words.size() == 5;
+  Expect(!acceptAll || Is(words, 4, "accept-all"), syntax);
   OrlSimInstall(target, static_cast<uint32_t>(size), acceptAll ? 1 : 0);
 }
 
-void Scenario::Area(const Line& line) {
-  Expect(line.words.size() == 4, "'area N NAME SIZE'");
-  const auto target = static_cast<uint32_t>(Number(line.words[1], 0, 255, "a target number"));
-  const std::string name = IsQuoted(line.words[2]) ? Unquoted(line.words[2]) : line.words[2];
-  const auto size = static_cast<uint32_t>(Number(line.words[3], 0, ORL_SIM_AREA_SIZE, "a size"));
-  if (name.empty() || name.size() >= ORL_SIM_AREA_NAME) {
+void Scenario::Area(const Words& words) {
+  Expect(words.size() == 4, "'area N NAME SIZE'");
+  const auto target = static_cast<uint32_t>(Number(words[1], 0, 255, "a target number"));
+  const std::string& name = words[2].text;
+  const auto size = static_cast<uint32_t>(Number(words[3], 0, ORL_SIM_AREA_SIZE, "a size"));
+  if (name.empty() || name.size() >= ORL_SIM_AREA_NAME || name.find('\0') != std::string::npos) {
     Fail("expected an area name of 1 to 31 characters");
   }
   if (OrlSimAddArea(target, name.c_str(), size) == nullptr) {
@@ -229,214 +273,377 @@ void Scenario::Area(const Line& line) {
   }
 }
 
-Bytes Scenario::ValueOf(const Line& line, std::size_t at, const char* syntax) {
-  Expect(line.words.size() > at + 1, syntax);
-  if (line.words[at] == "text") {
-    Expect(line.words.size() == at + 2 && IsQuoted(line.words[at + 1]), syntax);
-    const std::string text = Unquoted(line.words[at + 1]);
-    return Bytes(text.begin(), text.end());
+uint8_t* Scenario::AreaOf(const Words& words, uint32_t& size) {
+  const auto target = static_cast<uint32_t>(Number(words[1], 0, 255, "a target number"));
+  uint8_t* memory = OrlSimFindArea(target, words[2].text.c_str(), &size);
+  if (memory == nullptr) {
+    Fail("expected an area " + Quote(words[2].text) + " of target " + std::to_string(target));
   }
-  Expect(line.words[at] == "hex", syntax);
+  return memory;
+}
+
+Bytes Scenario::ValueOf(const Words& words, std::size_t at, const char* syntax) {
+  Expect(words.size() > at + 1, syntax);
+  if (Is(words, at, "text")) {
+    Expect(words.size() == at + 2 && words[at + 1].quoted, syntax);
+    return Bytes(words[at + 1].text.begin(), words[at + 1].text.end());
+  }
+  Expect(Is(words, at, "hex"), syntax);
+  std::string joined;
+  for (std::size_t i = at + 1; i < words.size(); ++i) {
+    Expect(!words[i].quoted, "hex bytes, not a quoted string");
+    joined += words[i].text + " ";
+  }
   Bytes bytes;
   std::string why;
-  if (!ParseHex(After(line.text, at + 1), bytes, why)) Fail("expected hex bytes: " + why);
+  if (!ParseHex(joined, bytes, why)) Fail("expected hex bytes: " + why);
   return bytes;
 }
 
-void Scenario::Memory(const Line& line) {
+void Scenario::Memory(const Words& words) {
   const char* syntax = "'memory N NAME text \"...\"' or 'memory N NAME hex HH ...'";
-  Expect(line.words.size() >= 4, syntax);
-  const auto target = static_cast<uint32_t>(Number(line.words[1], 0, 255, "a target number"));
+  Expect(words.size() >= 4, syntax);
   uint32_t size = 0;
-  uint8_t* memory = OrlSimFindArea(target, line.words[2].c_str(), &size);
-  if (memory == nullptr)
-    Fail("expected an area '" + line.words[2] + "' of target " + line.words[1]);
-  const Bytes bytes = ValueOf(line, 3, syntax);
+  uint8_t* memory = AreaOf(words, size);
+  const Bytes bytes = ValueOf(words, 3, syntax);
   if (bytes.size() > size)
     Fail("expected at most " + std::to_string(size) + " bytes for this area");
   std::copy(bytes.begin(), bytes.end(), memory);
 }
 
-void Scenario::Show(const Line& line) {
-  Expect(line.words.size() == 3, "'show N NAME'");
-  const auto target = static_cast<uint32_t>(Number(line.words[1], 0, 255, "a target number"));
+void Scenario::Show(const Words& words) {
+  Expect(words.size() == 3, "'show N NAME'");
   uint32_t size = 0;
-  const uint8_t* memory = OrlSimFindArea(target, line.words[2].c_str(), &size);
-  if (memory == nullptr)
-    Fail("expected an area '" + line.words[2] + "' of target " + line.words[1]);
-  std::cout << "  ZEL" << target << " " << line.words[2] << ", " << size << " bytes:\n    "
-            << HexView(Bytes(memory, memory + size), "    ") << "\n";
+  const uint8_t* memory = AreaOf(words, size);
+  Say("ZEL" + words[1].text + " " + Escape(words[2].text) + ", " + std::to_string(size) +
+      " bytes:");
+  Say("  " + HexView(Bytes(memory, memory + size), "    "));
 }
 
-void Scenario::Inject(const Line& line) {
+void Scenario::Inject(const Words& words) {
   const char* syntax = "'inject parse|read|write|any N RESULT [times K]'";
-  Expect(line.words.size() == 4 || line.words.size() == 6, syntax);
-  const std::string& kind = line.words[1];
-  uint32_t code = 0;
-  if (kind == "parse") {
-    code = ORL_SIM_PARSE;
-  } else if (kind == "read") {
-    code = ORL_SIM_READ;
-  } else if (kind == "write") {
-    code = ORL_SIM_WRITE;
+  Expect(words.size() == 4 || words.size() == 6, syntax);
+  uint32_t kind = ORL_SIM_ANY_CALL;
+  if (Is(words, 1, "parse")) {
+    kind = ORL_SIM_PARSE;
+  } else if (Is(words, 1, "read")) {
+    kind = ORL_SIM_READ;
+  } else if (Is(words, 1, "write")) {
+    kind = ORL_SIM_WRITE;
   } else {
-    Expect(kind == "any", syntax);
-    code = ORL_SIM_ANY_CALL;
+    Expect(Is(words, 1, "any"), syntax);
   }
-  const auto target = static_cast<uint32_t>(Number(line.words[2], 0, 255, "a target number"));
-  const auto result = static_cast<uint32_t>(Number(line.words[3], 0, UINT32_MAX, "a result"));
+  const auto target = static_cast<uint32_t>(Number(words[2], 0, 255, "a target number"));
+  const auto result = static_cast<uint32_t>(Number(words[3], 0, UINT32_MAX, "a result"));
   uint32_t times = 0;
-  if (line.words.size() == 6) {
-    Expect(line.words[4] == "times", syntax);
-    times = static_cast<uint32_t>(Number(line.words[5], 1, 1000000, "a count"));
+  if (words.size() == 6) {
+    Expect(Is(words, 4, "times"), syntax);
+    times = static_cast<uint32_t>(Number(words[5], 1, 1000000, "a count"));
   }
-  OrlSimInject(code, target, result, times);
+  OrlSimInject(kind, target, result, times);
 }
 
-void Scenario::IntFile(const Line& line, std::istream& input, std::size_t& number) {
+void Scenario::Clear(const Words& words) {
+  Expect(words.size() == 2 && Is(words, 1, "injections"), "'clear injections'");
+  OrlSimClearInjections();
+}
+
+void Scenario::IntFile(const Words& words) {
   const char* syntax = "'intfile NAME [crlf]', then the file's lines, then 'end'";
-  Expect(line.words.size() == 2 || line.words.size() == 3, syntax);
-  const bool crlf = line.words.size() == 3;
-  Expect(!crlf || line.words[2] == "crlf", syntax);
-  const std::string& name = line.words[1];
-  if (name.find_first_of("/\\") != std::string::npos)
-    Fail("expected a file name without a directory");
+  Expect(words.size() == 2 || words.size() == 3, syntax);
+  const bool crlf = words.size() == 3;
+  Expect(!crlf || Is(words, 2, "crlf"), syntax);
+  const std::string& name = words[1].text;
+  if (!IsPlainFileName(name)) {
+    Fail("expected a plain file name such as ZELSTR.INT, not " + Quote(name) +
+         " (no folder, not . or ..)");
+  }
   std::string content;
   std::string text;
   std::size_t lines = 0;
-  const std::size_t opened = number;
+  const std::size_t opened = line_;
   for (;;) {
-    if (!std::getline(input, text)) {
-      number = opened;
+    if (!std::getline(*input_, text)) {
+      line_ = opened;
       Fail("expected 'end' to close the intfile opened here");
     }
-    ++number;
+    ++line_;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     if (text == "end") break;
     content += text + (crlf ? "\r\n" : "\n");
     ++lines;
   }
-  std::ofstream(scratch_.Path() / name, std::ios::binary) << content;
+  const std::filesystem::path path = scratch_.Path() / name;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << content;
+  file.close();
+  if (!file) Fail("cannot write the INT file " + Quote(name) + " in " + Quote(path.string()));
   intDirectory_ = scratch_.Path();
-  std::cout << "  " << name << ": " << lines << " lines" << (crlf ? " with CR LF" : "") << "\n";
+  Say(Escape(name) + ": " + std::to_string(lines) + " lines" + (crlf ? " with CR LF" : ""));
 }
 
-void Scenario::ColdStart(const Line& line) {
-  Expect(line.words.size() == 1 || (line.words.size() == 3 && line.words[1] == "own"),
+void Scenario::Directory(const Words& words) {
+  Expect(words.size() == 2, "'directory PATH'");
+  const std::filesystem::path directory = base_ / words[1].text;
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory, error)) {
+    Fail("expected a directory, and there is none at " + Quote(words[1].text));
+  }
+  intDirectory_ = directory;
+}
+
+void Scenario::ColdStart(const Words& words) {
+  Expect(words.size() == 1 || (words.size() == 3 && Is(words, 1, "own")),
          "'coldstart' or 'coldstart own N'");
   int32_t own = 2;
-  if (line.words.size() == 3) {
-    own = static_cast<int32_t>(Number(line.words[2], INT32_MIN, INT32_MAX, "an own number"));
+  if (words.size() == 3) {
+    own = static_cast<int32_t>(Number(words[2], INT32_MIN, INT32_MAX, "an own number"));
   }
   const CallOutcome outcome = session_.ColdStart(own, intDirectory_);
   coldStarted_ = true;
-  std::cout << "  ColdStart -> " << outcome.result << "\n";
-  PrintMessages(outcome);
+  lastGate_ = nullptr;
+  Outcome("ColdStart", outcome);
   const DriverInstance& instance = session_.Instance();
-  std::cout << "  gasLength " << instance.gasLength << ", swap codes";
-  bool any = false;
+  std::string codes;
   for (unsigned target = 0; target < ZEL_SWAP_ENTRIES; ++target) {
-    if (instance.swapTable[target] == 0) continue;
-    std::cout << " ZEL" << target << "=" << unsigned{instance.swapTable[target]};
-    any = true;
+    if (instance.swapTable[target] == ZEL_SWAP_CODE_NONE) continue;
+    codes += " ZEL" + std::to_string(target) + "=" + std::to_string(instance.swapTable[target]);
   }
-  std::cout << (any ? "" : " all 0") << "\n";
+  Say("gasLength " + std::to_string(instance.gasLength) + ", swap codes" +
+      (codes.empty() ? " all 0" : codes));
 }
 
-void Scenario::Gate(const Line& line) {
+void Scenario::Gate(const Words& words) {
   const char* syntax = "'gate NAME \"ADDRESS STRING\" [type T]'";
-  Expect((line.words.size() == 3 || line.words.size() == 5) && IsQuoted(line.words[2]), syntax);
+  Expect((words.size() == 3 || words.size() == 5) && words[2].quoted, syntax);
   if (!coldStarted_) Fail("expected 'coldstart' before the first gate, as the host does");
   int32_t type = ZEL_GATE_TYPE_STRING;
-  if (line.words.size() == 5) {
-    Expect(line.words[3] == "type", syntax);
-    type = static_cast<int32_t>(Number(line.words[4], INT32_MIN, INT32_MAX, "a gate type"));
+  if (words.size() == 5) {
+    Expect(Is(words, 3, "type"), syntax);
+    type = static_cast<int32_t>(Number(words[4], INT32_MIN, INT32_MAX, "a gate type"));
   }
-  const CallOutcome outcome = session_.Parse(line.words[1], Unquoted(line.words[2]), type);
-  std::cout << "  SingleParse -> " << outcome.result << "\n";
-  PrintMessages(outcome);
+  const CallOutcome outcome = session_.Parse(words[1].text, words[2].text, type);
+  lastGate_ = session_.FindGate(words[1].text);
+  Outcome("SingleParse", outcome);
   if (outcome.result != ZEL_RESULT_DONE) return;
-  const HostGate& gate = *session_.FindGate(line.words[1]);
+  const HostGate& gate = *lastGate_;
   const uint32_t length = ZelStringLengthOf(gate.definition.sizeWord);
   const uint32_t size = ZelElementSizeOf(gate.definition.sizeWord);
   const uint32_t target = gate.definition.targetNumber;
-  std::cout << "  gate " << gate.definition.gateNumber << ": ZEL" << target << ", strlen " << length
-            << ", " << size << "-byte elements, count " << length / size << ", address part "
-            << Quote(outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address)
-            << ", exchanges " << ShowExchanges(size, session_.Instance().swapTable[target]) << "\n";
+  Say("gate " + std::to_string(gate.definition.gateNumber) + ": ZEL" + std::to_string(target) +
+      ", strlen " + std::to_string(length) + ", " + std::to_string(size) +
+      "-byte elements, count " + std::to_string(length / size) + ", address part " +
+      Quote(outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address) + ", exchanges " +
+      ShowExchanges(size, session_.Instance().swapTable[target]));
 }
 
-HostGate& Scenario::GateNamed(const std::string& name) {
-  HostGate* gate = session_.FindGate(name);
-  if (gate == nullptr) Fail("expected a gate defined by 'gate " + name + " ...'");
+HostGate& Scenario::GateNamed(const Word& name) {
+  HostGate* gate = session_.FindGate(name.text);
+  if (gate == nullptr) Fail("expected a gate defined by 'gate " + Escape(name.text) + " ...'");
   if (!gate->accepted) {
-    Fail("expected a gate that SingleParse accepted ('" + name + "' was refused)");
+    Fail("expected a gate that SingleParse accepted (" + Quote(name.text) + " was refused)");
   }
   return *gate;
 }
 
-void Scenario::Write(const Line& line) {
+void Scenario::Write(const Words& words) {
   const char* syntax = "'write NAME text \"...\"' or 'write NAME hex HH ...'";
-  Expect(line.words.size() >= 3, syntax);
-  HostGate& gate = GateNamed(line.words[1]);
-  const Bytes value = ValueOf(line, 2, syntax);
+  Expect(words.size() >= 3, syntax);
+  HostGate& gate = GateNamed(words[1]);
+  const Bytes value = ValueOf(words, 2, syntax);
   if (value.size() > ZEL_MAX_STRING_LENGTH) Fail("expected a value of at most 80 bytes");
   std::memset(gate.value, 0, sizeof(gate.value));
   std::copy(value.begin(), value.end(), gate.value);
   const CallOutcome outcome = session_.Transfer(gate, true);
-  std::cout << "  SingleWrite -> " << outcome.result << "\n";
-  PrintMessages(outcome);
-  std::cout << "  host   " << HexView(GateBytes(gate), "         ") << "\n";
-  PrintTargetBytes(outcome);
+  lastGate_ = &gate;
+  Outcome("SingleWrite", outcome);
+  Say("host   " + HexView(GateBytes(gate), "         "));
+  const Bytes target = TargetBytes(outcome);
+  Say(target.empty() ? "target (nothing moved)" : "target " + HexView(target, "         "));
 }
 
-void Scenario::Read(const Line& line) {
-  Expect(line.words.size() == 2, "'read NAME'");
-  HostGate& gate = GateNamed(line.words[1]);
+void Scenario::Read(const Words& words) {
+  Expect(words.size() == 2, "'read NAME'");
+  HostGate& gate = GateNamed(words[1]);
   const CallOutcome outcome = session_.Transfer(gate, false);
-  std::cout << "  SingleRead -> " << outcome.result << "\n";
-  PrintMessages(outcome);
-  PrintTargetBytes(outcome);
+  lastGate_ = &gate;
+  Outcome("SingleRead", outcome);
+  const Bytes target = TargetBytes(outcome);
+  Say(target.empty() ? "target (nothing moved)" : "target " + HexView(target, "         "));
   if (outcome.result != ZEL_RESULT_DONE) return;
-  std::cout << "  host   " << HexView(GateBytes(gate), "         ") << "\n";
-  std::cout << "  text   " << Quote(gate.value, '"') << "\n";
+  Say("host   " + HexView(GateBytes(gate), "         "));
+  Say("text   " + Quote(gate.value, '"'));
 }
 
-void Scenario::CallCode(const Line& line) {
-  Expect(line.words.size() == 2, "'call CODE'");
-  const auto code = static_cast<uint32_t>(Number(line.words[1], 0, UINT32_MAX, "a function code"));
+void Scenario::Info(const Words& words) {
+  Expect(words.size() == 1, "'info' alone");
+  DriverInfo info{};
+  const CallOutcome outcome = session_.Call(ZEL_CODE_GET_ZEL_INFO, &info);
+  lastGate_ = nullptr;
+  Outcome("GetZelInfo", outcome);
+  Say("name " + Quote(info.nameBlock, '"'));
+  Say("description " + Quote(info.nameBlock + std::strlen(info.nameBlock) + 1, '"'));
+}
+
+void Scenario::CallCode(const Words& words) {
+  Expect(words.size() == 2, "'call CODE'");
+  const auto code = static_cast<uint32_t>(Number(words[1], 0, UINT32_MAX, "a function code"));
   Expect(code != ZEL_CODE_COLD_START && code != ZEL_CODE_SINGLE_PARSE &&
              code != ZEL_CODE_SINGLE_READ && code != ZEL_CODE_SINGLE_WRITE &&
              code != ZEL_CODE_GET_ZEL_INFO,
          "a code without a record of its own (use coldstart, gate, read, write, info)");
   const CallOutcome outcome = session_.Call(code, nullptr);
-  std::cout << "  ZelMain(" << code << ") -> " << outcome.result << "\n";
-  PrintMessages(outcome);
+  lastGate_ = nullptr;
+  Outcome("ZelMain(" + std::to_string(code) + ")", outcome);
 }
 
-void Scenario::PrintMessages(const CallOutcome& outcome) {
-  for (const DriverMessage& message : outcome.messages) {
-    std::cout << "  " << ShowMessage(message.messageClass, message.text) << "\n";
+void Scenario::Echo(const Words& words) {
+  std::string text;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    text += (i > 1 ? " " : "") + words[i].text;
   }
+  Say(Escape(text));
 }
+
+void Scenario::ExpectCommand(const Words& words) {
+  const char* syntax =
+      "'expect result N', 'expect text \"...\"', 'expect target text|hex ...', "
+      "'expect memory N NAME text|hex ...', 'expect message CLASS \"...\"' or "
+      "'expect messages N'";
+  Expect(words.size() >= 2, syntax);
+  ++expectations_;
+  std::string wanted;
+  std::string came;
+  bool met = false;
+  bool checksOutcome = true;  // an expectation about the last request settles its finding
+  if (Is(words, 1, "memory")) {
+    Expect(words.size() >= 5, syntax);
+    checksOutcome = false;
+    const Words area(words.begin() + 1, words.end());
+    uint32_t size = 0;
+    const uint8_t* memory = AreaOf(area, size);
+    const Bytes bytes = ValueOf(words, 4, syntax);
+    if (bytes.size() > size) Fail("expected at most " + std::to_string(size) + " bytes");
+    const Bytes held(memory, memory + bytes.size());
+    met = held == bytes;
+    wanted = "bytes " + Quote(std::string(bytes.begin(), bytes.end()), '"');
+    came = Quote(std::string(held.begin(), held.end()), '"');
+  } else {
+    if (!last_) Fail("expected a request before 'expect' (coldstart, gate, read, write, ...)");
+    const CallOutcome& outcome = *last_;
+    if (Is(words, 1, "result")) {
+      Expect(words.size() == 3, syntax);
+      const long long result = Number(words[2], INT32_MIN, INT32_MAX, "a result");
+      met = outcome.result == result;
+      wanted = lastRequest_ + " -> " + words[2].text;
+      came = lastRequest_ + " -> " + std::to_string(outcome.result);
+    } else if (Is(words, 1, "text")) {
+      Expect(words.size() == 3 && words[2].quoted, syntax);
+      if (lastGate_ == nullptr || lastRequest_ != "SingleRead") {
+        Fail("expected a read just before 'expect text'");
+      }
+      met = outcome.result == ZEL_RESULT_DONE && words[2].text == lastGate_->value;
+      wanted = Quote(words[2].text, '"');
+      came = outcome.result == ZEL_RESULT_DONE
+                 ? Quote(lastGate_->value, '"')
+                 : "no text (SingleRead -> " + std::to_string(outcome.result) + ")";
+    } else if (Is(words, 1, "target")) {
+      const Bytes bytes = ValueOf(words, 2, syntax);
+      const Bytes moved = TargetBytes(outcome);
+      met = moved == bytes;
+      wanted = "the target's bytes " + Quote(std::string(bytes.begin(), bytes.end()), '"');
+      came = Quote(std::string(moved.begin(), moved.end()), '"');
+    } else if (Is(words, 1, "message")) {
+      Expect(words.size() == 4 && words[3].quoted, syntax);
+      const long long messageClass = Number(words[2], 0, INT32_MAX, "a message class");
+      for (const DriverMessage& message : outcome.messages) {
+        met = met || (message.messageClass == messageClass && message.text == words[3].text);
+        came +=
+            (came.empty() ? "" : "; ") + ShowMessage(message.messageClass, Escape(message.text));
+      }
+      wanted = ShowMessage(static_cast<int32_t>(messageClass), Escape(words[3].text));
+      if (came.empty()) came = "no message";
+    } else if (Is(words, 1, "messages")) {
+      Expect(words.size() == 3, syntax);
+      const long long count = Number(words[2], 0, 1000000, "a message count");
+      met = outcome.messages.size() == static_cast<std::size_t>(count);
+      wanted = words[2].text + " messages";
+      came = std::to_string(outcome.messages.size()) + " messages";
+    } else {
+      Expect(false, syntax);
+    }
+  }
+  if (checksOutcome) pending_.clear();  // checked: met, or a finding of its own
+  if (!met) {
+    Finding(line_, "expected " + wanted + ", got " + came);
+    return;
+  }
+  Say("ok");
+}
+
+constexpr char kRunHelp[] =
+    "usage: zelhost run [--quiet] SCENARIO|-\n"
+    "\n"
+    "Runs a scenario file ('-' reads standard input): one command per line; blank lines and\n"
+    "lines starting with # are skipped; words are separated by blanks; \"quoted words\" may\n"
+    "hold blanks and the escapes \\\\ \\\" \\t \\r \\n \\xHH.\n"
+    "\n"
+    "  --quiet   print only findings and the summary\n"
+    "\n"
+    "exit status: 0 clean; 1 findings (a refused gate, a cold-start fault or a failed\n"
+    "transfer that no expect checked, a failed expectation); 2 the scenario could not run.\n"
+    "\n"
+    "commands:\n";
 
 }  // namespace
 
+std::string RunHelp() {
+  std::string help = kRunHelp;
+  for (const Command* command = Scenario::kCommands; command->name != nullptr; ++command) {
+    // One line per form of the command.
+    std::string syntax = command->syntax;
+    for (std::size_t bar; (bar = syntax.find(" | ")) != std::string::npos;) {
+      help += "  " + syntax.substr(0, bar) + "\n";
+      syntax.erase(0, bar + 3);
+    }
+    help += "  " + syntax + "\n      " + command->help + "\n";
+  }
+  return help;
+}
+
 int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
-  if (arguments.size() != 1) {
-    std::cerr << "usage: zelhost run SCENARIO\n";
+  bool quiet = false;
+  std::vector<std::string> files;
+  for (const std::string& argument : arguments) {
+    if (argument == "--quiet") {
+      quiet = true;
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      std::cerr << "zelhost run: unknown option " << Quote(argument) << "\n"
+                << "usage: zelhost run [--quiet] SCENARIO (zelhost run --help)\n";
+      return kCannotRun;
+    } else {
+      files.push_back(argument);
+    }
+  }
+  if (files.size() != 1) {
+    std::cerr << "usage: zelhost run [--quiet] SCENARIO (zelhost run --help)\n";
     return kCannotRun;
   }
-  std::error_code error;
-  std::ifstream file(arguments[0], std::ios::binary);
-  if (!std::filesystem::is_regular_file(arguments[0], error) || !file) {
-    std::cerr << "zelhost run: cannot read '" << arguments[0] << "'\n";
-    return kCannotRun;
-  }
+  const std::string& path = files[0];
   OrlSimReset();
   OrlSimSetEcho(0);
-  Scenario scenario(zelMain, std::filesystem::path(arguments[0]).parent_path());
-  return scenario.Run(file, arguments[0]) ? kClean : kCannotRun;
+  if (path == "-") {  // the scenario comes on standard input; its folder is the current one
+    Scenario scenario(zelMain, ".", "(standard input)", quiet);
+    return scenario.Run(std::cin);
+  }
+  std::error_code error;
+  std::ifstream file(path, std::ios::binary);
+  if (!std::filesystem::is_regular_file(path, error) || !file) {
+    std::cerr << "zelhost run: cannot read " << Quote(path) << " (no such file, or not a file)\n";
+    return kCannotRun;
+  }
+  Scenario scenario(zelMain, std::filesystem::path(path).parent_path(), Escape(path), quiet);
+  return scenario.Run(file);
 }
 
 }  // namespace zelhost

@@ -1,4 +1,5 @@
-// A fresh private directory for INT files, removed with everything in it at the end.
+// A fresh private directory for INT files, removed with everything in it at the end, also
+// when the program is stopped by Ctrl-C or a termination request.
 #ifndef ZELHOST_SCRATCH_DIRECTORY_H
 #define ZELHOST_SCRATCH_DIRECTORY_H
 
@@ -16,6 +17,7 @@ class ScratchDirectory {
 
  private:
   std::filesystem::path path_;
+  int slot_ = -1;  // where a signal handler finds it; -1 when there was no room
 };
 
 }  // namespace zelhost

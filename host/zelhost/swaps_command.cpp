@@ -57,6 +57,16 @@ int Readability(const std::string& text) {
 
 }  // namespace
 
+std::string SwapsHelp() {
+  return std::string(kUsage) +
+         "\n\n"
+         "Takes the bytes of a string as a target driver holds them and reads them through the\n"
+         "real driver under every element size (1, 2, 4) and swap code (0 to 3), then shows\n"
+         "the host text of each, the most readable first.\n"
+         "\n"
+         "exit status: 0 shown; 2 the bytes could not be read.\n";
+}
+
 int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   std::string joined;
   for (const std::string& argument : arguments) joined += argument + " ";

@@ -24,8 +24,8 @@ std::string Hex2(uint8_t c) {
 
 }  // namespace
 
-std::string Quote(const std::string& text, char mark) {
-  std::string out(1, mark);
+std::string Escape(const std::string& text) {
+  std::string out;
   for (const char ch : text) {
     const uint8_t c = static_cast<uint8_t>(ch);
     if (c == '\t') {
@@ -42,9 +42,10 @@ std::string Quote(const std::string& text, char mark) {
       out += "\\x" + Hex2(c);
     }
   }
-  out += mark;
   return out;
 }
+
+std::string Quote(const std::string& text, char mark) { return mark + Escape(text) + mark; }
 
 std::string HexView(const Bytes& bytes, const std::string& indent) {
   if (bytes.empty()) return "(no bytes)";
@@ -116,59 +117,6 @@ bool ParseHex(const std::string& text, Bytes& bytes, std::string& why) {
     return false;
   }
   return true;
-}
-
-bool ParseQuoted(const std::string& text, std::size_t& at, std::string& value, std::string& why) {
-  value.clear();
-  if (at >= text.size() || text[at] != '"') {
-    why = "a double-quoted string";
-    return false;
-  }
-  for (std::size_t i = at + 1; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      at = i + 1;
-      return true;
-    }
-    if (c != '\\') {
-      value += c;
-      continue;
-    }
-    if (++i >= text.size()) break;
-    switch (text[i]) {
-      case '\\':
-        value += '\\';
-        break;
-      case '"':
-        value += '"';
-        break;
-      case 't':
-        value += '\t';
-        break;
-      case 'r':
-        value += '\r';
-        break;
-      case 'n':
-        value += '\n';
-        break;
-      case 'x': {
-        const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-        if (high < 0 || low < 0) {
-          why = "\\x takes two hex digits";
-          return false;
-        }
-        value += static_cast<char>(high * 16 + low);
-        i += 2;
-        break;
-      }
-      default:
-        why = std::string("unknown escape \\") + text[i];
-        return false;
-    }
-  }
-  why = "a closing double quote";
-  return false;
 }
 
 }  // namespace zelhost
