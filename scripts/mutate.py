@@ -74,7 +74,7 @@ MUTATIONS = [
      "    ++line;\n    ApplyPiece(instance, piece, line, name);",
      "    ApplyPiece(instance, piece, line, name);\n    ++line;"),
     ("illegal-line-quotes-nothing", "src/config/int_file.cpp",
-     "kIllegalLine, unsigned{line}, name)", 'kIllegalLine, unsigned{line}, "ZELSTR.INT")'),
+     "kIllegalLine, unsigned{line}, name)", "kIllegalLine, unsigned{line}, name + 1)"),
     # Text-mode reading.
     ("eof-mark-ends-chunk-only", "src/config/text_reader.cpp",
      "    reader.ended = true;\n    reader.next = reader.filled;", "    reader.next = reader.filled;"),
@@ -299,7 +299,7 @@ def main():
     killed = sum(1 for o in outcome.values() if o == "killed")
     stillborn = sum(1 for o in outcome.values() if o == "stillborn")
     scored = len(outcome) - stillborn - len(equivalent & set(outcome))
-    print(f"\n{len(outcome)} mutations in {len(covered)} files, {time.time() - started:.0f} s: "
+    print(f"\n{len(outcome)} mutations in {len({m[1] for m in chosen})} files, {time.time() - started:.0f} s: "
           f"{killed} killed, {len(survivors)} survived, {stillborn} did not build, "
           f"{len(equivalent & set(outcome))} marked equivalent; "
           f"score {killed}/{scored}")
