@@ -194,10 +194,19 @@ BENCHMARK_CAPTURE(Transfer, Floor / SingleWrite, ZEL_CODE_SINGLE_WRITE, true)
 
 // ---- ColdStart ----------------------------------------------------------------------------
 
+// The folders of the INT files below, removed when the program ends.
+struct BenchFolders {
+  std::map<int64_t, std::filesystem::path> byLines;
+  ~BenchFolders() {
+    std::error_code ignored;
+    for (const auto& entry : byLines) std::filesystem::remove_all(entry.second, ignored);
+  }
+};
+
 // An INT file of lines lines: comments, swap entries and width settings, all valid.
 std::filesystem::path IntFileDirectory(int64_t lines) {
-  static std::map<int64_t, std::filesystem::path> made;
-  auto& directory = made[lines];
+  static BenchFolders made;
+  auto& directory = made.byLines[lines];
   if (!directory.empty()) return directory;
   directory = std::filesystem::temp_directory_path() /
               ("zelstr-bench-" + std::to_string(lines) + "-" + std::to_string(::getpid()));
