@@ -8,6 +8,8 @@
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands.h"
 #include "zelhost/driver_loader.h"
+#include "zelhost/hex_dump.h"
+#include "zelhost/readability.h"
 #include "zelhost/scenario_lexer.h"
 
 namespace {
@@ -123,6 +125,79 @@ TEST(ZelhostInput, PlainFileNamesOnly) {
   for (const char* name : {"", ".", "..", "../ZELSTR.INT", "dir/ZELSTR.INT", "dir\\x.int",
                            "C:ZELSTR.INT", "a\tb", "a\nb"}) {
     EXPECT_FALSE(zelhost::IsPlainFileName(name)) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pasted bytes: plain hex and the dumps of common tools read alike; the rest is refused with
+// its line and column.
+TEST(HexDump, ReadsPlainHexAndCommonDumps) {
+  const zelhost::Bytes git = {0x69, 0x47, 0x68, 0x74};
+  struct Case {
+    const char* id;
+    std::string text;
+    bool read;
+    zelhost::Bytes bytes;
+    std::size_t line;
+    std::size_t column;
+  } const cases[] = {
+      {"blank separated", "69 47 68 74", true, git, 0, 0},
+      {"run together", "69476874", true, git, 0, 0},
+      {"0x and commas", "0x69,0x47, 0x68,0x74", true, git, 0, 0},
+      {"hexdump -C",
+       "00000000  69 47 68 74                                       |iGht|\n00000004\n", true, git,
+       0, 0},
+      {"xxd", "00000000: 6947 6874                                iGht\n", true, git, 0, 0},
+      {"xxd with hex-like text",
+       "00000000: 6163 6166                                acaf\n",
+       true,
+       {0x61, 0x63, 0x61, 0x66},
+       0,
+       0},
+      {"od -An -tx1", " 69 47 68 74\n", true, git, 0, 0},
+      {"zelhost row", "  target 69 47 68 74  |iGht|", true, git, 0, 0},
+      {"CR LF lines", "69 47\r\n68 74\r\n", true, git, 0, 0},
+      {"not hex", "69 4G", false, {}, 1, 4},
+      {"odd digits on line 2", "69 47\n687", false, {}, 2, 1},
+      {"od's octal offsets", "0000000 043551 072150\n", false, {}, 1, 1},
+      {"hexdump's repeat mark", "00000000  00 00\n*\n", false, {}, 2, 1},
+      {"nothing", "  \n", false, {}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    zelhost::Bytes bytes;
+    zelhost::DumpError error{};
+    ASSERT_EQ(zelhost::ReadHexDump(c.text, bytes, error), c.read) << error.what;
+    if (c.read) {
+      EXPECT_EQ(bytes, c.bytes);
+    } else {
+      EXPECT_EQ(error.line, c.line) << error.what;
+      EXPECT_EQ(error.column, c.column) << error.what;
+    }
+  }
+}
+
+// The swap finder's score ranks what plants store above its exchanged forms.
+TEST(Readability, RanksPlantTextAboveItsExchangedForms) {
+  struct Case {
+    const char* text;
+    std::vector<const char*> worse;
+  } const cases[] = {
+      {"BATCH-0042", {"ABCT-H0024", "CTAB00-H", "TCBA00H-"}},
+      {"LABEL#17", {"ALEB#L71", "BELA17L#", "EBAL71#L"}},
+      {"PALLET12", {"APLLTE21", "LLPA12ET", "LLAP21TE"}},
+      {"Github rules", {"iGhtbur luse", "thGi rubesul", "htiGr buselu"}},
+      {"LOT 2026-12-11 A", {"OL T02621--211A ", "T LO26202--1 A11", " TOL6202-21-A 11"}},
+      {"SN-A1B2C3D4", {"NSA-B1C2D3", "-ASN2C1B4", "A-NSC2B1"}},
+  };
+  for (const Case& c : cases) {
+    for (const char* worse : c.worse) {
+      EXPECT_GT(zelhost::Readability(c.text), zelhost::Readability(worse))
+          << c.text << " against " << worse;
+    }
   }
 }
 

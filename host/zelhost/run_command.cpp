@@ -12,6 +12,7 @@
 
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands.h"
+#include "zelhost/hex_dump.h"
 #include "zelhost/host_session.h"
 #include "zelhost/scenario_lexer.h"
 #include "zelhost/scratch_directory.h"
@@ -295,8 +296,8 @@ Bytes Scenario::ValueOf(const Words& words, std::size_t at, const char* syntax) 
     joined += words[i].text + " ";
   }
   Bytes bytes;
-  std::string why;
-  if (!ParseHex(joined, bytes, why)) Fail("expected hex bytes: " + why);
+  DumpError error;
+  if (!ReadHexDump(joined, bytes, error)) Fail("expected hex bytes: " + error.what);
   return bytes;
 }
 

@@ -1,22 +1,26 @@
 // zelhost swaps: given the bytes as a target driver holds them, reads them through the real
 // driver under every element size and swap code and shows the host text of each, the most
-// readable first, so that the right swap code is found in one look.
+// readable first, so that the right swap code is found in one look; or, with --expect, says
+// which element sizes and swap codes give an expected text.
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <sstream>
 
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands.h"
+#include "zelhost/hex_dump.h"
 #include "zelhost/host_session.h"
+#include "zelhost/readability.h"
 #include "zelhost/scratch_directory.h"
 
 namespace zelhost {
 namespace {
 
-constexpr char kUsage[] = "usage: zelhost swaps HEX...   (the bytes as the target holds them)";
+constexpr char kUsage[] =
+    "usage: zelhost swaps [--expect TEXT] HEX... | zelhost swaps [--expect TEXT] -";
 constexpr uint32_t kTarget = 1;
 constexpr char kArea[] = "BYTES";
 
@@ -26,10 +30,10 @@ struct Reading {
   int score = 0;
 };
 
-std::string Ways(const Reading& reading, std::size_t byteCount) {
+std::string Ways(const Reading& reading, std::size_t byteCount, const std::string& indent) {
   std::string out;
   for (const auto& [size, codes] : reading.codesBySize) {
-    out += "\n      element size " + std::to_string(size) + ", swap code ";
+    out += "\n" + indent + "element size " + std::to_string(size) + ", swap code ";
     for (std::size_t i = 0; i < codes.size(); ++i) {
       if (i > 0) out += i + 1 == codes.size() ? " or " : ", ";
       out += std::to_string(codes[i]);
@@ -40,56 +44,22 @@ std::string Ways(const Reading& reading, std::size_t byteCount) {
   return out;
 }
 
-// Higher for text that reads like text: printable characters count, a lower-case letter
-// straight before an upper-case one (the mark of exchanged pairs) counts against it.
-int Readability(const std::string& text) {
-  int score = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    score += (c >= 0x20 && c < 0x7F) ? 4 : -4;
-    if (i + 1 < text.size() && std::islower(c) &&
-        std::isupper(static_cast<unsigned char>(text[i + 1]))) {
-      score -= 3;
-    }
-  }
-  return score;
+int UsageError(const std::string& why) {
+  std::cerr << "zelhost swaps: " << why << "\n" << kUsage << "\n";
+  return kCannotRun;
 }
 
-}  // namespace
-
-std::string SwapsHelp() {
-  return std::string(kUsage) +
-         "\n\n"
-         "Takes the bytes of a string as a target driver holds them and reads them through the\n"
-         "real driver under every element size (1, 2, 4) and swap code (0 to 3), then shows\n"
-         "the host text of each, the most readable first.\n"
-         "\n"
-         "exit status: 0 shown; 2 the bytes could not be read.\n";
-}
-
-int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
-  std::string joined;
-  for (const std::string& argument : arguments) joined += argument + " ";
-  Bytes bytes;
-  std::string why;
-  if (arguments.empty() || !ParseHex(joined, bytes, why)) {
-    std::cerr << "zelhost swaps: " << (arguments.empty() ? "no bytes given" : why) << "\n"
-              << kUsage << "\n";
-    return kCannotRun;
-  }
-  if (bytes.size() > ZEL_MAX_STRING_LENGTH) {
-    std::cerr << "zelhost swaps: " << bytes.size() << " bytes; a string gate holds 80 at most\n";
-    return kCannotRun;
-  }
-
+// Every text the driver reads from the bytes, with the element sizes and swap codes that give
+// it, in the order first met (element size 1, 2, 4 within swap code 0, 1, 2, 3).
+bool ReadEveryWay(const Bytes& bytes, ZelMainFunction zelMain, std::vector<Reading>& readings) {
   ScratchDirectory scratch;
   OrlSimReset();
   OrlSimSetEcho(0);
-  std::vector<Reading> readings;
-  std::cout << "zelhost swaps: " << bytes.size() << " bytes as the target driver holds them\n  "
-            << HexView(bytes, "  ") << "\n";
   for (uint8_t code = ZEL_SWAP_CODE_NONE; code <= ZEL_SWAP_CODE_MAX; ++code) {
-    std::ofstream(scratch.Path() / "ZELSTR.INT") << kTarget << " = " << unsigned{code} << "\n";
+    std::ofstream file(scratch.Path() / "ZELSTR.INT", std::ios::binary | std::ios::trunc);
+    file << kTarget << " = " << unsigned{code} << "\n";
+    file.close();
+    if (!file) return false;
     for (const uint32_t size : {1u, 2u, 4u}) {
       const std::size_t length = (bytes.size() + size - 1) / size * size;
       OrlSimInstall(kTarget, size, 0);
@@ -105,8 +75,7 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
         gate = session.FindGate("bytes");
       }
       if (gate == nullptr || session.Transfer(*gate, false).result != ZEL_RESULT_DONE) {
-        std::cerr << "zelhost swaps: the driver did not read the bytes back\n";
-        return kCannotRun;
+        return false;
       }
       const std::string text(gate->value);
       auto same = std::find_if(readings.begin(), readings.end(),
@@ -118,11 +87,95 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
       same->codesBySize[size].push_back(code);
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::string SwapsHelp() {
+  return std::string(kUsage) +
+         "\n\n"
+         "Takes the bytes of a string as a target driver holds them and reads them through the\n"
+         "real driver under every element size (1, 2, 4) and swap code (0 to 3), then shows\n"
+         "the host text of each, the most readable first. The bytes may be plain hex\n"
+         "(\"47 69 74\", \"476974\", \"0x47,0x69\") or a pasted dump of hexdump -C, xxd,\n"
+         "od -An -tx1 or zelhost's own rows, as arguments or on standard input ('-'); offsets\n"
+         "and ASCII columns are left out, and anything else is refused with its line and\n"
+         "column.\n"
+         "\n"
+         "  --expect TEXT   say which element sizes and swap codes turn the bytes into TEXT\n"
+         "\n"
+         "exit status: 0 shown (with --expect: some way gives TEXT); 1 with --expect, no way\n"
+         "gives TEXT; 2 the bytes could not be read.\n";
+}
+
+int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
+  std::string dump;
+  bool expecting = false;
+  std::string expected;
+  bool fromInput = false;
+  std::size_t pieces = 0;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--expect") {
+      if (i + 1 >= arguments.size()) return UsageError("--expect needs a text");
+      expecting = true;
+      expected = arguments[++i];
+    } else if (arguments[i] == "-") {
+      fromInput = true;
+    } else if (arguments[i].size() > 1 && arguments[i].compare(0, 2, "--") == 0) {
+      return UsageError("unknown option " + Quote(arguments[i]));
+    } else {
+      dump += (pieces++ > 0 ? " " : "") + arguments[i];
+    }
+  }
+  if (fromInput && pieces > 0) return UsageError("bytes as arguments and '-' both given");
+  if (fromInput) {
+    dump.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) return UsageError("reading standard input failed");
+  }
+  if (!fromInput && pieces == 0) return UsageError("no bytes given");
+  Bytes bytes;
+  DumpError error;
+  if (!ReadHexDump(dump, bytes, error)) {
+    const std::string line = std::to_string(error.line);
+    const std::string where = fromInput ? "(standard input):" + line + ": "
+                                        : (error.line > 1 ? "line " + line + ", " : "");
+    return UsageError(where + "column " + std::to_string(error.column) + ": " + error.what);
+  }
+  if (bytes.size() > ZEL_MAX_STRING_LENGTH) {
+    return UsageError(std::to_string(bytes.size()) + " bytes; a string gate holds 80 at most");
+  }
+
+  std::vector<Reading> readings;
+  if (!ReadEveryWay(bytes, zelMain, readings)) {
+    std::cerr << "zelhost swaps: the driver did not read the bytes back\n";
+    return kCannotRun;
+  }
+  std::cout << "zelhost swaps: " << bytes.size() << " bytes as the target driver holds them\n  "
+            << HexView(bytes, "  ") << "\n";
+  if (expecting) {
+    const auto match = std::find_if(readings.begin(), readings.end(),
+                                    [&](const Reading& r) { return r.text == expected; });
+    if (match == readings.end()) {
+      std::cout << "no element size and swap code gives " << Quote(expected, '"') << "\n";
+      return kFindings;
+    }
+    std::cout << Quote(expected, '"') << " comes with" << Ways(*match, bytes.size(), "  ") << "\n";
+    return kClean;
+  }
   std::stable_sort(readings.begin(), readings.end(),
                    [](const Reading& a, const Reading& b) { return a.score > b.score; });
   std::cout << "host text under each element size and swap code, the most readable first:\n";
   for (const Reading& reading : readings) {
-    std::cout << "  " << Quote(reading.text, '"') << Ways(reading, bytes.size()) << "\n";
+    std::cout << "  " << Quote(reading.text, '"') << "  (score " << reading.score << ")"
+              << Ways(reading, bytes.size(), "      ") << "\n";
+  }
+  if (readings.size() > 1 && readings[0].score == readings[1].score) {
+    std::size_t tied = 1;
+    while (tied < readings.size() && readings[tied].score == readings[0].score) ++tied;
+    std::cout << "the first " << tied
+              << " read equally well: the bytes alone do not tell the byte order; check a "
+                 "value you know with --expect\n";
   }
   return kClean;
 }

@@ -1,5 +1,4 @@
-// How zelhost shows bytes and strings: quoted text with escapes, hex with an ASCII column,
-// and the reverse, reading hex dumps and quoted strings that users type.
+// How zelhost shows bytes and strings: quoted text with escapes, hex with an ASCII column.
 #ifndef ZELHOST_TEXT_FORMAT_H
 #define ZELHOST_TEXT_FORMAT_H
 
@@ -20,10 +19,6 @@ std::string Escape(const std::string& text);
 // "47 69 74  |Git|": rows of 16 bytes, each with its ASCII column ('.' for the rest);
 // continuation rows start with indent.
 std::string HexView(const Bytes& bytes, const std::string& indent);
-
-// Reads hex bytes: "47 69 74", "476974", "0x47,0x69" and dumps with offsets and ASCII
-// columns ("0000: 47 69 74  |Git|") alike. False with a reason on anything else.
-bool ParseHex(const std::string& text, Bytes& bytes, std::string& why);
 
 }  // namespace zelhost
 
