@@ -68,6 +68,8 @@ ORLKIT_API void OrlSimClearMessages(void);
  * accepts every address. Returns 0, or -1 for an impossible request. */
 ORLKIT_API int32_t OrlSimInstall(uint32_t target, uint32_t elementSize, int32_t acceptAll);
 ORLKIT_API void OrlSimUninstall(uint32_t target);
+/* The element size of an installed target, 0 for one that is not installed. */
+ORLKIT_API uint32_t OrlSimElementSize(uint32_t target);
 /* Adds (or finds) a zero-filled area; returns its memory, or null when there is no room. */
 ORLKIT_API uint8_t* OrlSimAddArea(uint32_t target, const char* name, uint32_t size);
 ORLKIT_API uint8_t* OrlSimFindArea(uint32_t target, const char* name, uint32_t* size);

@@ -151,6 +151,14 @@ extern "C" ORLKIT_API void OrlSimUninstall(uint32_t target) {
   state.targets[target].installed = false;
 }
 
+extern "C" ORLKIT_API uint32_t OrlSimElementSize(uint32_t target) {
+  if (target >= ORL_SIM_TARGETS) return 0;
+  orlkit::SimState& state = orlkit::State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  const orlkit::Target& slot = state.targets[target];
+  return slot.installed ? slot.elementSize : 0;
+}
+
 extern "C" ORLKIT_API uint8_t* OrlSimAddArea(uint32_t target, const char* name, uint32_t size) {
   if (target >= ORL_SIM_TARGETS || name == nullptr || name[0] == '\0' ||
       std::strlen(name) >= ORL_SIM_AREA_NAME || size > ORL_SIM_AREA_SIZE) {

@@ -103,6 +103,11 @@ class Scenario {
   void Say(const std::string& text) {
     if (!quiet_) std::cout << "  " << text << "\n";
   }
+  // The tool's own warnings: no finding, but shown even with --quiet.
+  void Warn(const std::string& what) {
+    std::cout << "  warning: " << what << "\n";
+    ++warnings_;
+  }
   void Finding(std::size_t line, const std::string& what) {
     std::cout.flush();
     std::cerr << name_ << ":" << line << ": " << what << "\n";
@@ -126,6 +131,7 @@ class Scenario {
   std::size_t line_ = 0;
   bool coldStarted_ = false;
   std::size_t findings_ = 0;
+  std::size_t warnings_ = 0;
   std::size_t requests_ = 0;
   std::size_t expectations_ = 0;
   // The last request, for expect.
@@ -215,7 +221,8 @@ int Scenario::Run(std::istream& input) {
   }
   if (status == kClean) SettlePending();
   std::cout << "summary: " << requests_ << " requests, " << expectations_ << " expectations, "
-            << findings_ << " findings" << (status == kCannotRun ? ", stopped" : "") << "\n";
+            << findings_ << " findings, " << warnings_ << " warnings"
+            << (status == kCannotRun ? ", stopped" : "") << "\n";
   if (status == kCannotRun) return status;
   return findings_ > 0 ? kFindings : kClean;
 }
@@ -436,6 +443,19 @@ void Scenario::Gate(const Words& words) {
       "-byte elements, count " + std::to_string(length / size) + ", address part " +
       Quote(outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address) + ", exchanges " +
       ShowExchanges(size, session_.Instance().swapTable[target]));
+  // The target counts the elements in its own element size.
+  const uint32_t targetSize = OrlSimElementSize(target);
+  if (targetSize != 0 && targetSize != size) {
+    const uint32_t moved = length / size * targetSize;
+    Warn("gate " + Escape(words[1].text) + " has " + std::to_string(size) +
+         "-byte elements, but ZEL" + std::to_string(target) + " moves elements of " +
+         std::to_string(targetSize) + (targetSize == 1 ? " byte" : " bytes") + ": its " +
+         std::to_string(length / size) + " elements are " + std::to_string(moved) + " bytes, " +
+         (moved > length
+              ? std::to_string(moved - length) + " of them beyond the string's " +
+                    std::to_string(length)
+              : "only " + std::to_string(moved) + " of the string's " + std::to_string(length)));
+  }
 }
 
 HostGate& Scenario::GateNamed(const Word& name) {
