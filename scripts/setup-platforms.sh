@@ -26,6 +26,7 @@ apt_quiet() { apt-get -y -q -o Dpkg::Use-Pty=0 "$@" >/dev/null; }
 need=()
 for pkg in g++ g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i686 clang \
            libclang-rt-14-dev clang-format-14 googletest libgtest-dev libbenchmark-dev cmake \
+           nlohmann-json3-dev \
            ninja-build; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done

@@ -4,18 +4,21 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <sstream>
 
+#include "gates/byte_order.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands.h"
 #include "zelhost/host_session.h"
 #include "zelhost/int_file_lint.h"
+#include "zelhost/json_output.h"
 
 namespace zelhost {
 namespace {
 
 constexpr char kUsage[] =
     "usage: zelhost check [--dir DIR] [--own N] [--gates FILE|-] [--uninstalled N]... "
-    "[--reject N]... [--quiet] [ADDRESS...]";
+    "[--reject N]... [--quiet] [--json] [ADDRESS...]";
 
 constexpr char kHelp[] =
     "\n"
@@ -31,6 +34,7 @@ constexpr char kHelp[] =
     "  --uninstalled N    target N is not installed (SingleParse answers 'not installed')\n"
     "  --reject N         target N rejects every address\n"
     "  --quiet            print only findings, warnings and the summary\n"
+    "  --json             print one JSON document instead (docs/json.md)\n"
     "\n"
     "exit status: 0 clean; 1 a gate was refused, a cold-start fault was reported or a gate\n"
     "list line is blank; 2 the check could not run.\n";
@@ -48,6 +52,7 @@ struct CheckOptions {
   std::set<long long> uninstalled;
   std::set<long long> rejecting;
   bool quiet = false;
+  bool json = false;
 };
 
 int UsageError(const std::string& why) {
@@ -99,6 +104,8 @@ int ParseOptions(const Arguments& arguments, CheckOptions& options) {
     std::string why;
     if (argument == "--quiet") {
       options.quiet = true;
+    } else if (argument == "--json") {
+      options.json = true;
     } else if (argument == "--dir" || argument == "--own" || argument == "--gates" ||
                argument == "--uninstalled" || argument == "--reject") {
       if (!hasValue) return UsageError(argument + " needs a value");
@@ -147,7 +154,14 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   if (!std::filesystem::is_directory(options.directory, error)) {
     return UsageError(Quote(options.directory) + " is not a folder");
   }
-  const bool loud = !options.quiet;
+  // With --json the text goes nowhere and the document is printed at the end.
+  std::ostringstream discarded;
+  std::ostream& out = options.json ? discarded : std::cout;
+  const bool loud = !options.quiet && !options.json;
+  Json document = {{"command", "check"},
+                   {"version", ZELSTR_VERSION},
+                   {"directory", Escape(options.directory)},
+                   {"ownNumber", options.ownNumber}};
 
   OrlSimReset();
   OrlSimSetEcho(0);
@@ -165,28 +179,34 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   int status = kClean;
 
   if (loud) {
-    std::cout << "zelhost check: own number " << ownNumber << ", directory "
-              << Quote(options.directory) << "\n";
-    std::cout << "INT file:   " << (intFile.empty() ? "none found" : Escape(intFile)) << "\n";
-    std::cout << "driver messages at cold start (ColdStart -> " << start.result << "):\n";
+    out << "zelhost check: own number " << ownNumber << ", directory " << Quote(options.directory)
+        << "\n";
+    out << "INT file:   " << (intFile.empty() ? "none found" : Escape(intFile)) << "\n";
+    out << "driver messages at cold start (ColdStart -> " << start.result << "):\n";
   }
   std::size_t faults = 0;
   for (const DriverMessage& message : start.messages) {
     const bool fault = message.messageClass == ZEL_CLASS_FAULT;
     if (loud || fault) {
-      std::cout << "  " << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
+      out << "  " << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
     }
     if (fault) ++faults;
   }
   if (faults > 0) status = kFindings;
   const DriverInstance& instance = session.Instance();
+  document["intFile"] = intFile.empty() ? Json(nullptr) : Json(Escape(intFile));
+  document["coldStart"] = {{"result", start.result}, {"messages", MessagesJson(start.messages)}};
+  document["gasLength"] = instance.gasLength;
+  document["swapCodes"] =
+      Json(std::vector<unsigned>(instance.swapTable, instance.swapTable + ZEL_SWAP_ENTRIES));
+  Json gates = Json::array();
   if (loud) {
-    std::cout << "gasLength:  " << instance.gasLength << "\n";
-    std::cout << "swap codes:";
+    out << "gasLength:  " << instance.gasLength << "\n";
+    out << "swap codes:";
     for (unsigned target = 0; target < ZEL_SWAP_ENTRIES; ++target) {
-      std::cout << " " << target << "=" << unsigned{instance.swapTable[target]};
+      out << " " << target << "=" << unsigned{instance.swapTable[target]};
     }
-    std::cout << "\n";
+    out << "\n";
   }
 
   Warnings warnings;
@@ -195,11 +215,11 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   LintIntFileNames(options.directory, ownNumber, intFile, warnings);
 
   if (loud) {
-    std::cout << "gates:\n";
-    if (options.gates.empty()) std::cout << "  (none given)\n";
+    out << "gates:\n";
+    if (options.gates.empty()) out << "  (none given)\n";
     if (!options.gates.empty()) {
-      std::cout << "  " << Pad("gate", 6) << Pad("ZEL", 5) << Pad("strlen", 8) << Pad("bytes", 7)
-                << Pad("count", 7) << Pad("address part", 18) << Pad("exchanges", 22) << "from\n";
+      out << "  " << Pad("gate", 6) << Pad("ZEL", 5) << Pad("strlen", 8) << Pad("bytes", 7)
+          << Pad("count", 7) << Pad("address part", 18) << Pad("exchanges", 22) << "from\n";
     }
   }
   std::size_t refused = 0;
@@ -209,19 +229,26 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     const CallOutcome parsed = session.Parse(name, line.address, ZEL_GATE_TYPE_STRING);
     const HostGate& gate = *session.FindGate(name);
     const std::string number = std::to_string(gate.definition.gateNumber);
+    Json row = {{"from", line.where},
+                {"address", Escape(line.address)},
+                {"gateNumber", gate.definition.gateNumber},
+                {"result", parsed.result},
+                {"messages", MessagesJson(parsed.messages)}};
     if (parsed.result != ZEL_RESULT_DONE) {
+      row["trailingBlanks"] = TrailingBlanks(line.address);
+      gates.push_back(row);
       ++refused;
       status = kFindings;
-      std::cout << "  " << Pad(number, 6) << "refused " << Quote(line.address, '"') << "  "
-                << line.where << "\n";
+      out << "  " << Pad(number, 6) << "refused " << Quote(line.address, '"') << "  " << line.where
+          << "\n";
       for (const DriverMessage& message : parsed.messages) {
-        std::cout << "        " << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
+        out << "        " << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
       }
       const std::size_t blanks = TrailingBlanks(line.address);
       if (blanks > 0) {
-        std::cout << "        its length is off by its " << blanks << " trailing blank"
-                  << (blanks == 1 ? "" : "s")
-                  << ": the address part is padded to the width, the line is not\n";
+        out << "        its length is off by its " << blanks << " trailing blank"
+            << (blanks == 1 ? "" : "s")
+            << ": the address part is padded to the width, the line is not\n";
       }
       continue;
     }
@@ -230,11 +257,20 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     const uint32_t size = ZelElementSizeOf(gate.definition.sizeWord);
     const std::string part = parsed.blockCalls.empty() ? "?" : parsed.blockCalls.back().address;
     const uint8_t code = instance.swapTable[target];
+    const zelstr::Exchanges exchanges = zelstr::ExchangesFor(size, code);
+    row["target"] = target;
+    row["stringLength"] = length;
+    row["elementSize"] = size;
+    row["count"] = length / size;
+    row["addressPart"] = Escape(part);
+    row["swapCode"] = code;
+    row["exchanges"] = {{"swapBytes", exchanges.swapBytes}, {"swapWords", exchanges.swapWords}};
+    gates.push_back(row);
     if (loud) {
-      std::cout << "  " << Pad(number, 6) << Pad(std::to_string(target), 5)
-                << Pad(std::to_string(length), 8) << Pad(std::to_string(size), 7)
-                << Pad(std::to_string(length / size), 7) << Pad(Quote(part), 18)
-                << Pad(ShowExchanges(size, code), 22) << line.where << "\n";
+      out << "  " << Pad(number, 6) << Pad(std::to_string(target), 5)
+          << Pad(std::to_string(length), 8) << Pad(std::to_string(size), 7)
+          << Pad(std::to_string(length / size), 7) << Pad(Quote(part), 18)
+          << Pad(ShowExchanges(size, code), 22) << line.where << "\n";
     }
     const std::string which = "gate " + number + " " + Quote(line.address, '"');
     const std::string zel = "ZEL" + std::to_string(target);
@@ -270,24 +306,34 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
   }
   for (const std::string& where : options.blankLines) {
-    std::cout << "  " << where << ": a line of blanks only, not a gate address (remove it)\n";
+    out << "  " << where << ": a line of blanks only, not a gate address (remove it)\n";
     status = kFindings;
   }
 
-  std::cout << "zelhost warnings (the tool's own, not the driver's):\n";
-  if (warnings.Total() == 0) std::cout << "  none\n";
+  out << "zelhost warnings (the tool's own, not the driver's):\n";
+  if (warnings.Total() == 0) out << "  none\n";
   for (const Warning& warning : warnings.Shown()) {
-    std::cout << "  " << warning.where << ": " << warning.text << "\n";
+    out << "  " << warning.where << ": " << warning.text << "\n";
   }
   for (const auto& [kind, count] : warnings.Unshown()) {
-    std::cout << "  and " << count << " more '" << kind << "' warnings\n";
+    out << "  and " << count << " more '" << kind << "' warnings\n";
   }
-  std::cout << "summary: " << options.gates.size() << " gates, " << refused << " refused, "
-            << faults << " cold-start faults, " << warnings.Total() << " warnings"
-            << (options.blankLines.empty()
-                    ? ""
-                    : ", " + std::to_string(options.blankLines.size()) + " blank lines")
-            << "\n";
+  document["gates"] = gates;
+  document["blankLines"] = options.blankLines;
+  document["warnings"] = WarningsJson(warnings);
+  document["summary"] = {{"gates", options.gates.size()},
+                         {"refused", refused},
+                         {"coldStartFaults", faults},
+                         {"warnings", warnings.Total()},
+                         {"blankLines", options.blankLines.size()}};
+  document["exitStatus"] = status;
+  if (options.json) PrintJson(document);
+  out << "summary: " << options.gates.size() << " gates, " << refused << " refused, " << faults
+      << " cold-start faults, " << warnings.Total() << " warnings"
+      << (options.blankLines.empty()
+              ? ""
+              : ", " + std::to_string(options.blankLines.size()) + " blank lines")
+      << "\n";
   return status;
 }
 

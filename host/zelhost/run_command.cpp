@@ -10,10 +10,12 @@
 #include <iostream>
 #include <optional>
 
+#include "gates/byte_order.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands.h"
 #include "zelhost/hex_dump.h"
 #include "zelhost/host_session.h"
+#include "zelhost/json_output.h"
 #include "zelhost/scenario_lexer.h"
 #include "zelhost/scratch_directory.h"
 
@@ -68,11 +70,13 @@ struct Command {
 
 class Scenario {
  public:
-  Scenario(ZelMainFunction zelMain, std::filesystem::path base, std::string name, bool quiet)
+  Scenario(ZelMainFunction zelMain, std::filesystem::path base, std::string name, bool quiet,
+           bool json)
       : session_(zelMain),
         base_(std::move(base)),
         name_(std::move(name)),
-        quiet_(quiet),
+        quiet_(quiet || json),
+        json_(json),
         intDirectory_(scratch_.Path()) {}
 
   // Runs every line; returns the exit status.
@@ -105,13 +109,19 @@ class Scenario {
   }
   // The tool's own warnings: no finding, but shown even with --quiet.
   void Warn(const std::string& what) {
-    std::cout << "  warning: " << what << "\n";
+    if (!json_) std::cout << "  warning: " << what << "\n";
+    warningList_.push_back({{"line", line_}, {"text", what}});
     ++warnings_;
   }
   void Finding(std::size_t line, const std::string& what) {
     std::cout.flush();
     std::cerr << name_ << ":" << line << ": " << what << "\n";
+    findingList_.push_back({{"line", line}, {"text", what}});
     ++findings_;
+  }
+  // Adds to the JSON entry of the last request.
+  void Note(const char* key, const Json& value) {
+    if (!requestList_.empty()) requestList_.back()[key] = value;
   }
   // A request's outcome: shown, and kept for the expectations that may follow.
   void Outcome(const std::string& request, const CallOutcome& outcome);
@@ -125,6 +135,11 @@ class Scenario {
   std::filesystem::path base_;
   std::string name_;
   bool quiet_;
+  bool json_;
+  Json requestList_ = Json::array();
+  Json expectationList_ = Json::array();
+  Json findingList_ = Json::array();
+  Json warningList_ = Json::array();
   ScratchDirectory scratch_;
   std::filesystem::path intDirectory_;
   std::istream* input_ = nullptr;
@@ -134,6 +149,7 @@ class Scenario {
   std::size_t warnings_ = 0;
   std::size_t requests_ = 0;
   std::size_t expectations_ = 0;
+  Json error_ = nullptr;
   // The last request, for expect.
   std::optional<CallOutcome> last_;
   std::string lastRequest_;
@@ -211,6 +227,7 @@ int Scenario::Run(std::istream& input) {
     } catch (const Failure& failure) {
       std::cout.flush();
       std::cerr << name_ << ":" << line_ << ": " << failure.why << "\n";
+      error_ = {{"line", line_}, {"text", failure.why}};
       status = kCannotRun;
       break;
     }
@@ -220,11 +237,29 @@ int Scenario::Run(std::istream& input) {
     status = kCannotRun;
   }
   if (status == kClean) SettlePending();
+  const int exitStatus = status == kCannotRun ? kCannotRun : (findings_ > 0 ? kFindings : kClean);
+  if (json_) {
+    PrintJson({{"command", "run"},
+               {"version", ZELSTR_VERSION},
+               {"scenario", name_},
+               {"requests", requestList_},
+               {"expectations", expectationList_},
+               {"findings", findingList_},
+               {"warnings", warningList_},
+               {"error", error_},
+               {"summary",
+                {{"requests", requests_},
+                 {"expectations", expectations_},
+                 {"findings", findings_},
+                 {"warnings", warnings_},
+                 {"stopped", status == kCannotRun}}},
+               {"exitStatus", exitStatus}});
+    return exitStatus;
+  }
   std::cout << "summary: " << requests_ << " requests, " << expectations_ << " expectations, "
             << findings_ << " findings, " << warnings_ << " warnings"
             << (status == kCannotRun ? ", stopped" : "") << "\n";
-  if (status == kCannotRun) return status;
-  return findings_ > 0 ? kFindings : kClean;
+  return exitStatus;
 }
 
 void Scenario::SettlePending() {
@@ -235,6 +270,10 @@ void Scenario::SettlePending() {
 void Scenario::Outcome(const std::string& request, const CallOutcome& outcome) {
   SettlePending();
   ++requests_;
+  requestList_.push_back({{"line", line_},
+                          {"request", request},
+                          {"result", outcome.result},
+                          {"messages", MessagesJson(outcome.messages)}});
   Say(request + " -> " + std::to_string(outcome.result));
   bool fault = false;
   for (const DriverMessage& message : outcome.messages) {
@@ -433,11 +472,24 @@ void Scenario::Gate(const Words& words) {
   const CallOutcome outcome = session_.Parse(words[1].text, words[2].text, type);
   lastGate_ = session_.FindGate(words[1].text);
   Outcome("SingleParse", outcome);
+  Note("gate", Escape(words[1].text));
+  Note("address", Escape(words[2].text));
   if (outcome.result != ZEL_RESULT_DONE) return;
   const HostGate& gate = *lastGate_;
   const uint32_t length = ZelStringLengthOf(gate.definition.sizeWord);
   const uint32_t size = ZelElementSizeOf(gate.definition.sizeWord);
   const uint32_t target = gate.definition.targetNumber;
+  const zelstr::Exchanges exchanges =
+      zelstr::ExchangesFor(size, session_.Instance().swapTable[target]);
+  Note(
+      "decoded",
+      {{"gateNumber", gate.definition.gateNumber},
+       {"target", target},
+       {"stringLength", length},
+       {"elementSize", size},
+       {"count", length / size},
+       {"addressPart", Escape(outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address)},
+       {"exchanges", {{"swapBytes", exchanges.swapBytes}, {"swapWords", exchanges.swapWords}}}});
   Say("gate " + std::to_string(gate.definition.gateNumber) + ": ZEL" + std::to_string(target) +
       ", strlen " + std::to_string(length) + ", " + std::to_string(size) +
       "-byte elements, count " + std::to_string(length / size) + ", address part " +
@@ -478,8 +530,11 @@ void Scenario::Write(const Words& words) {
   const CallOutcome outcome = session_.Transfer(gate, true);
   lastGate_ = &gate;
   Outcome("SingleWrite", outcome);
-  Say("host   " + HexView(GateBytes(gate), "         "));
   const Bytes target = TargetBytes(outcome);
+  Note("gate", Escape(words[1].text));
+  Note("hostBytes", HexString(GateBytes(gate)));
+  Note("targetBytes", HexString(target));
+  Say("host   " + HexView(GateBytes(gate), "         "));
   Say(target.empty() ? "target (nothing moved)" : "target " + HexView(target, "         "));
 }
 
@@ -490,8 +545,12 @@ void Scenario::Read(const Words& words) {
   lastGate_ = &gate;
   Outcome("SingleRead", outcome);
   const Bytes target = TargetBytes(outcome);
+  Note("gate", Escape(words[1].text));
+  Note("targetBytes", HexString(target));
   Say(target.empty() ? "target (nothing moved)" : "target " + HexView(target, "         "));
   if (outcome.result != ZEL_RESULT_DONE) return;
+  Note("hostBytes", HexString(GateBytes(gate)));
+  Note("text", Escape(gate.value));
   Say("host   " + HexView(GateBytes(gate), "         "));
   Say("text   " + Quote(gate.value, '"'));
 }
@@ -595,6 +654,7 @@ void Scenario::ExpectCommand(const Words& words) {
     }
   }
   if (checksOutcome) pending_.clear();  // checked: met, or a finding of its own
+  expectationList_.push_back({{"line", line_}, {"met", met}, {"expected", wanted}, {"got", came}});
   if (!met) {
     Finding(line_, "expected " + wanted + ", got " + came);
     return;
@@ -603,13 +663,14 @@ void Scenario::ExpectCommand(const Words& words) {
 }
 
 constexpr char kRunHelp[] =
-    "usage: zelhost run [--quiet] SCENARIO|-\n"
+    "usage: zelhost run [--quiet] [--json] SCENARIO|-\n"
     "\n"
     "Runs a scenario file ('-' reads standard input): one command per line; blank lines and\n"
     "lines starting with # are skipped; words are separated by blanks; \"quoted words\" may\n"
     "hold blanks and the escapes \\\\ \\\" \\t \\r \\n \\xHH.\n"
     "\n"
     "  --quiet   print only findings and the summary\n"
+    "  --json    print one JSON document instead (docs/json.md)\n"
     "\n"
     "exit status: 0 clean; 1 findings (a refused gate, a cold-start fault or a failed\n"
     "transfer that no expect checked, a failed expectation); 2 the scenario could not run.\n"
@@ -634,27 +695,30 @@ std::string RunHelp() {
 
 int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   bool quiet = false;
+  bool json = false;
   std::vector<std::string> files;
   for (const std::string& argument : arguments) {
     if (argument == "--quiet") {
       quiet = true;
+    } else if (argument == "--json") {
+      json = true;
     } else if (argument.size() > 1 && argument[0] == '-') {
       std::cerr << "zelhost run: unknown option " << Quote(argument) << "\n"
-                << "usage: zelhost run [--quiet] SCENARIO (zelhost run --help)\n";
+                << "usage: zelhost run [--quiet] [--json] SCENARIO|- (zelhost run --help)\n";
       return kCannotRun;
     } else {
       files.push_back(argument);
     }
   }
   if (files.size() != 1) {
-    std::cerr << "usage: zelhost run [--quiet] SCENARIO (zelhost run --help)\n";
+    std::cerr << "usage: zelhost run [--quiet] [--json] SCENARIO|- (zelhost run --help)\n";
     return kCannotRun;
   }
   const std::string& path = files[0];
   OrlSimReset();
   OrlSimSetEcho(0);
   if (path == "-") {  // the scenario comes on standard input; its folder is the current one
-    Scenario scenario(zelMain, ".", "(standard input)", quiet);
+    Scenario scenario(zelMain, ".", "(standard input)", quiet, json);
     return scenario.Run(std::cin);
   }
   std::error_code error;
@@ -663,7 +727,7 @@ int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     std::cerr << "zelhost run: cannot read " << Quote(path) << " (no such file, or not a file)\n";
     return kCannotRun;
   }
-  Scenario scenario(zelMain, std::filesystem::path(path).parent_path(), Escape(path), quiet);
+  Scenario scenario(zelMain, std::filesystem::path(path).parent_path(), Escape(path), quiet, json);
   return scenario.Run(file);
 }
 

@@ -13,6 +13,7 @@
 #include "zelhost/commands.h"
 #include "zelhost/hex_dump.h"
 #include "zelhost/host_session.h"
+#include "zelhost/json_output.h"
 #include "zelhost/readability.h"
 #include "zelhost/scratch_directory.h"
 
@@ -20,7 +21,8 @@ namespace zelhost {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: zelhost swaps [--expect TEXT] HEX... | zelhost swaps [--expect TEXT] -";
+    "usage: zelhost swaps [--expect TEXT] [--json] HEX... | zelhost swaps [--expect TEXT] [--json] "
+    "-";
 constexpr uint32_t kTarget = 1;
 constexpr char kArea[] = "BYTES";
 
@@ -42,6 +44,16 @@ std::string Ways(const Reading& reading, std::size_t byteCount, const std::strin
     if (length != byteCount) out += "  (NUL-padded to " + std::to_string(length) + " bytes)";
   }
   return out;
+}
+
+Json WaysJson(const Reading& reading, std::size_t byteCount) {
+  Json ways = Json::array();
+  for (const auto& [size, codes] : reading.codesBySize) {
+    ways.push_back({{"elementSize", size},
+                    {"swapCodes", codes},
+                    {"length", (byteCount + size - 1) / size * size}});
+  }
+  return ways;
 }
 
 int UsageError(const std::string& why) {
@@ -104,6 +116,7 @@ std::string SwapsHelp() {
          "column.\n"
          "\n"
          "  --expect TEXT   say which element sizes and swap codes turn the bytes into TEXT\n"
+         "  --json          print one JSON document instead (docs/json.md)\n"
          "\n"
          "exit status: 0 shown (with --expect: some way gives TEXT); 1 with --expect, no way\n"
          "gives TEXT; 2 the bytes could not be read.\n";
@@ -114,9 +127,12 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   bool expecting = false;
   std::string expected;
   bool fromInput = false;
+  bool json = false;
   std::size_t pieces = 0;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--expect") {
+    if (arguments[i] == "--json") {
+      json = true;
+    } else if (arguments[i] == "--expect") {
       if (i + 1 >= arguments.size()) return UsageError("--expect needs a text");
       expecting = true;
       expected = arguments[++i];
@@ -151,11 +167,39 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     std::cerr << "zelhost swaps: the driver did not read the bytes back\n";
     return kCannotRun;
   }
+  std::stable_sort(readings.begin(), readings.end(),
+                   [](const Reading& a, const Reading& b) { return a.score > b.score; });
+  std::size_t tied = 1;
+  while (tied < readings.size() && readings[tied].score == readings[0].score) ++tied;
+  const auto match = std::find_if(readings.begin(), readings.end(),
+                                  [&](const Reading& r) { return r.text == expected; });
+  if (json) {
+    Json list = Json::array();
+    for (const Reading& reading : readings) {
+      list.push_back({{"text", Escape(reading.text)},
+                      {"score", reading.score},
+                      {"ways", WaysJson(reading, bytes.size())}});
+    }
+    Json document = {{"command", "swaps"},
+                     {"version", ZELSTR_VERSION},
+                     {"bytes", HexString(bytes)},
+                     {"readings", list},
+                     {"tiedFirst", tied}};
+    int status = kClean;
+    if (expecting) {
+      document["expect"] = {
+          {"text", Escape(expected)},
+          {"found", match != readings.end()},
+          {"ways", match != readings.end() ? WaysJson(*match, bytes.size()) : Json::array()}};
+      if (match == readings.end()) status = kFindings;
+    }
+    document["exitStatus"] = status;
+    PrintJson(document);
+    return status;
+  }
   std::cout << "zelhost swaps: " << bytes.size() << " bytes as the target driver holds them\n  "
             << HexView(bytes, "  ") << "\n";
   if (expecting) {
-    const auto match = std::find_if(readings.begin(), readings.end(),
-                                    [&](const Reading& r) { return r.text == expected; });
     if (match == readings.end()) {
       std::cout << "no element size and swap code gives " << Quote(expected, '"') << "\n";
       return kFindings;
@@ -163,16 +207,12 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     std::cout << Quote(expected, '"') << " comes with" << Ways(*match, bytes.size(), "  ") << "\n";
     return kClean;
   }
-  std::stable_sort(readings.begin(), readings.end(),
-                   [](const Reading& a, const Reading& b) { return a.score > b.score; });
   std::cout << "host text under each element size and swap code, the most readable first:\n";
   for (const Reading& reading : readings) {
     std::cout << "  " << Quote(reading.text, '"') << "  (score " << reading.score << ")"
               << Ways(reading, bytes.size(), "      ") << "\n";
   }
-  if (readings.size() > 1 && readings[0].score == readings[1].score) {
-    std::size_t tied = 1;
-    while (tied < readings.size() && readings[tied].score == readings[0].score) ++tied;
+  if (tied > 1) {
     std::cout << "the first " << tied
               << " read equally well: the bytes alone do not tell the byte order; check a "
                  "value you know with --expect\n";

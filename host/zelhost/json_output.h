@@ -1,0 +1,32 @@
+// zelhost's --json output: one document on standard output, built with nlohmann-json. Every
+// text in it that came from input or from the driver is escaped as the text output escapes
+// it (\xC3), so the document is plain ASCII; bytes are hex ("47 69 74").
+#ifndef ZELHOST_JSON_OUTPUT_H
+#define ZELHOST_JSON_OUTPUT_H
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "zelhost/host_session.h"
+#include "zelhost/warnings.h"
+
+namespace zelhost {
+
+using Json = nlohmann::ordered_json;
+
+// "47 69 74": the bytes as hex, blank-separated.
+std::string HexString(const Bytes& bytes);
+
+// [{"class": 8, "text": "..."}, ...]
+Json MessagesJson(const std::vector<DriverMessage>& messages);
+
+// {"shown": [{"kind", "where", "text"}, ...], "notShown": {"kind": count}, "total": n}
+Json WarningsJson(const Warnings& warnings);
+
+// Prints the document, indented, and a line end.
+void PrintJson(const Json& document);
+
+}  // namespace zelhost
+
+#endif
