@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=$(realpath "${2:-build/fuzz}")
 failed=0
-for name in parse int_file transfer dispatch; do
+for name in parse int_file transfer dispatch tool_input; do
   max_len=8192
   [ "$name" = int_file ] && max_len=65536  # files longer than the reader's 4 KiB chunks
   work="$build/fuzz-run/$name"
