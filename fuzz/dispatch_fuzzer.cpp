@@ -6,10 +6,7 @@
 // handler; the request unchanged; the codes that do nothing or have no handler change nothing
 // and report nothing; each refusal reports its one message; every other code reports at most
 // what its handler may, and writes nothing outside what its handler may write.
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 
 #include "fuzz_host.h"
 
@@ -50,18 +47,7 @@ const char* RefusalOf(uint32_t code) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // ColdStart looks for INT files in the working directory: an empty private one.
-  const std::filesystem::path directory = std::filesystem::temp_directory_path() /
-                                          ("zelstr-dispatch-fuzz-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(directory);
-  std::filesystem::current_path(directory);
-  static const struct Remover {
-    std::filesystem::path path;
-    ~Remover() {
-      std::error_code ignored;
-      std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
-      std::filesystem::remove_all(path, ignored);
-    }
-  } remover{directory};
+  fuzzhost::UsePrivateWorkingDirectory("zelstr-dispatch-fuzz-");
   return 0;
 }
 

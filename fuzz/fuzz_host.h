@@ -3,8 +3,11 @@
 #ifndef ZELSTR_FUZZ_FUZZ_HOST_H
 #define ZELSTR_FUZZ_FUZZ_HOST_H
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,23 @@ inline std::vector<Message> TakeMessages() {
   std::vector<Message> messages;
   messages.swap(Collected());
   return messages;
+}
+
+// Makes a fresh folder under the temporary directory the working directory, for the INT
+// files a cold start looks for, and removes it when the process ends.
+inline void UsePrivateWorkingDirectory(const char* prefix) {
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+  std::filesystem::create_directories(directory);
+  std::filesystem::current_path(directory);
+  static const struct Remover {
+    std::filesystem::path path;
+    ~Remover() {
+      std::error_code ignored;
+      std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+      std::filesystem::remove_all(path, ignored);
+    }
+  } remover{directory};
 }
 
 inline bool StartsWith(const std::string& text, const char* prefix) {

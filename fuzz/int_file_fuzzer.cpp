@@ -4,10 +4,7 @@
 // a few obvious lines. Checks: the same width, the same swap table and the same messages,
 // class, text and line number, as the reference; result 0 for own number 2; gateCount 0;
 // nothing outside the record written.
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 #include "fuzz_host.h"
@@ -132,19 +129,7 @@ Reading Reference(const std::string& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("zelstr-int-fuzz-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(directory);
-  std::filesystem::current_path(directory);
-  // The folder goes with the process, however it ends that runs code.
-  static const struct Remover {
-    std::filesystem::path path;
-    ~Remover() {
-      std::error_code ignored;
-      std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
-      std::filesystem::remove_all(path, ignored);
-    }
-  } remover{directory};
+  fuzzhost::UsePrivateWorkingDirectory("zelstr-int-fuzz-");
   return 0;
 }
 

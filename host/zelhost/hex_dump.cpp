@@ -7,17 +7,10 @@
 namespace zelhost {
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool AllHex(const std::string& text, std::size_t from, std::size_t to) {
   if (from >= to) return false;
   for (std::size_t i = from; i < to; ++i) {
-    if (HexDigit(text[i]) < 0) return false;
+    if (HexDigitValue(text[i]) < 0) return false;
   }
   return true;
 }
@@ -27,7 +20,7 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'
 // A row of hexdump -C: eight hex digits of offset, two blanks, then hex.
 bool IsHexdumpRow(const std::string& line) {
   return line.size() > 12 && AllHex(line, 0, 8) && line.compare(8, 2, "  ") == 0 &&
-         HexDigit(line[10]) >= 0;
+         HexDigitValue(line[10]) >= 0;
 }
 
 // The data part of one line, as [begin, end) of the line. In a hexdump -C dump, a line of
@@ -117,7 +110,8 @@ bool ReadHexDump(const std::string& text, Bytes& bytes, DumpError& error) {
         return false;
       }
       for (std::size_t i = digits; i < stop; i += 2) {
-        bytes.push_back(static_cast<uint8_t>(HexDigit(line[i]) * 16 + HexDigit(line[i + 1])));
+        bytes.push_back(
+            static_cast<uint8_t>(HexDigitValue(line[i]) * 16 + HexDigitValue(line[i + 1])));
       }
       at = stop;
     }

@@ -495,6 +495,7 @@ void Scenario::Gate(const Words& words) {
       "-byte elements, count " + std::to_string(length / size) + ", address part " +
       Quote(outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address) + ", exchanges " +
       ShowExchanges(size, session_.Instance().swapTable[target]));
+  if (length == 0) Warn("gate " + Escape(words[1].text) + " has string length 0: it moves nothing");
   // The target counts the elements in its own element size.
   const uint32_t targetSize = OrlSimElementSize(target);
   if (targetSize != 0 && targetSize != size) {

@@ -1,18 +1,13 @@
 // Lexing one scenario line into words.
 #include "zelhost/scenario_lexer.h"
 
+#include "zelhost/text_format.h"
+
 namespace zelhost {
 
 const char kScenarioEscapes[] = "\\\\ \\\" \\t \\r \\n \\xHH";
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Reads the quoted word that starts at line[at]; on success at is just past the closing quote.
 bool ReadQuoted(const std::string& line, std::size_t& at, std::string& value, LexedLine& out) {
@@ -44,8 +39,8 @@ bool ReadQuoted(const std::string& line, std::size_t& at, std::string& value, Le
         value += '\n';
         break;
       case 'x': {
-        const int high = i + 1 < line.size() ? HexDigit(line[i + 1]) : -1;
-        const int low = i + 2 < line.size() ? HexDigit(line[i + 2]) : -1;
+        const int high = i + 1 < line.size() ? HexDigitValue(line[i + 1]) : -1;
+        const int low = i + 2 < line.size() ? HexDigitValue(line[i + 2]) : -1;
         if (high < 0 || low < 0) {
           out.error = "\\x takes two hex digits";
           out.errorColumn = i;

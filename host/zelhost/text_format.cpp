@@ -16,6 +16,13 @@ std::string Hex2(uint8_t c) {
 
 }  // namespace
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string Escape(const std::string& text) {
   std::string out;
   for (const char ch : text) {

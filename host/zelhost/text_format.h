@@ -13,6 +13,9 @@ using Bytes = std::vector<uint8_t>;
 // 'text' with every byte outside printable ASCII as \xHH (and \t, \r, \n by name).
 std::string Quote(const std::string& text, char mark = '\'');
 
+// The value of a hex digit, or -1 for any other character.
+int HexDigitValue(char c);
+
 // The same escapes without the quotes: how zelhost shows anything that came from input.
 std::string Escape(const std::string& text);
 
