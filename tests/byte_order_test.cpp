@@ -6,6 +6,8 @@
 
 #include <array>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "expected_bytes.h"
 
@@ -99,6 +101,90 @@ TEST(ByteOrderTest, EachUndoesItselfOnAnyContent) {
     zelstr::SwapWords(words.data());
     zelstr::SwapWords(words.data());
     ASSERT_EQ(words, start);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The exchanges written plainly, a byte at a time, as the reference for the word-wise ones.
+void ReferenceSwapBytes(char* buffer) {
+  for (std::size_t at = 0; at < 80; at += 2) {
+    const char first = buffer[at];
+    const char second = buffer[at + 1];
+    buffer[at] = second;
+    buffer[at + 1] = first;
+    if (first == '\0' || second == '\0') return;
+  }
+}
+
+void ReferenceSwapWords(char* buffer) {
+  for (std::size_t at = 0; at < 80; at += 4) {
+    const char p = buffer[at];
+    const char q = buffer[at + 1];
+    const char r = buffer[at + 2];
+    const char s = buffer[at + 3];
+    buffer[at] = r;
+    buffer[at + 1] = s;
+    buffer[at + 2] = p;
+    buffer[at + 3] = q;
+    if (p == '\0' || q == '\0' || r == '\0' || s == '\0') return;
+  }
+}
+
+// Both routines alone and in both orders, against the reference, on one buffer.
+void ExpectLikeTheReference(const Buffer& start, const std::string& what) {
+  using Swap = void (*)(char*);
+  const struct {
+    const char* name;
+    std::vector<Swap> routines;
+    std::vector<Swap> references;
+  } sequences[] = {
+      {"SwapBytes", {zelstr::SwapBytes}, {ReferenceSwapBytes}},
+      {"SwapWords", {zelstr::SwapWords}, {ReferenceSwapWords}},
+      {"SwapBytes, SwapWords",
+       {zelstr::SwapBytes, zelstr::SwapWords},
+       {ReferenceSwapBytes, ReferenceSwapWords}},
+      {"SwapWords, SwapBytes",
+       {zelstr::SwapWords, zelstr::SwapBytes},
+       {ReferenceSwapWords, ReferenceSwapBytes}},
+  };
+  for (const auto& sequence : sequences) {
+    Buffer fast = start;
+    Buffer plain = start;
+    for (Swap swap : sequence.routines) swap(fast.data());
+    for (Swap swap : sequence.references) swap(plain.data());
+    ASSERT_EQ(fast, plain) << sequence.name << " on " << what;
+  }
+}
+
+TEST(ByteOrderTest, WordWiseExchangesMatchTheByteWiseReference) {
+  std::mt19937 random(20261211);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::uniform_int_distribution<int> nonNul(1, 255);
+  // Every position of the first NUL, with and without NUL bytes after it.
+  for (int nulAt = 0; nulAt <= 96; ++nulAt) {
+    for (bool moreNuls : {false, true}) {
+      Buffer buffer;
+      for (char& c : buffer) c = static_cast<char>(nonNul(random));
+      if (nulAt < static_cast<int>(buffer.size())) buffer[nulAt] = '\0';
+      if (moreNuls) {
+        for (std::size_t i = static_cast<std::size_t>(nulAt) + 3; i < buffer.size(); i += 7) {
+          buffer[i] = '\0';
+        }
+      }
+      ExpectLikeTheReference(buffer, "first NUL at " + std::to_string(nulAt));
+    }
+  }
+  // A large random set: any bytes, and sparse NULs.
+  for (int round = 0; round < 20000; ++round) {
+    Buffer buffer;
+    const int nulOneIn = 2 + round % 60;
+    for (char& c : buffer) {
+      c = static_cast<char>(random() % nulOneIn == 0 ? 0 : anyByte(random));
+    }
+    ExpectLikeTheReference(buffer, "random buffer " + std::to_string(round));
   }
 }
 
