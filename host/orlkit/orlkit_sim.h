@@ -74,6 +74,19 @@ ORLKIT_API uint32_t OrlSimElementSize(uint32_t target);
 ORLKIT_API uint8_t* OrlSimAddArea(uint32_t target, const char* name, uint32_t size);
 ORLKIT_API uint8_t* OrlSimFindArea(uint32_t target, const char* name, uint32_t* size);
 
+/* Live targets: target is served by a Modbus TCP device at host:port (a name or an address),
+ * unit, instead of simulated memory; every connect and every response waits timeoutMs at
+ * most. Its address syntax is HR<n> or IR<n> with an optional .D, .H or .L; its results are
+ * 0 done, 1 address rejected (syntax, bounds, a write to IR, Modbus exception 2 or 3),
+ * 3 not attached, 7 communication error, 2 the connection broke and was opened again but the
+ * transfer was lost, 100 + e any other Modbus exception e. Nothing connects before the first
+ * read or write. Returns 0, -1 for an impossible request, -2 when this build has no Modbus
+ * support. OrlSimUninstall and OrlSimReset close it. */
+ORLKIT_API int32_t OrlSimAttachModbusTcp(uint32_t target, const char* host, uint32_t port,
+                                         uint32_t unit, uint32_t timeoutMs);
+ORLKIT_API int32_t OrlSimModbusTcpSupported(void); /* 1 when this build has Modbus support */
+ORLKIT_API int32_t OrlSimIsLive(uint32_t target);  /* 1 for a target attached to a device */
+
 /* The next times calls of kind (or every call while times is 0) to target return result
  * without doing anything else. A later injection for the same kind and target replaces it. */
 ORLKIT_API void OrlSimInject(uint32_t kind, uint32_t target, uint32_t result, uint32_t times);

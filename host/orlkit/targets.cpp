@@ -2,8 +2,10 @@
 // keeps named memory areas; an address names an area, a read copies count elements of the
 // target's element size out of it and a write copies them in, never beyond the area and never
 // more than 80 bytes. Every call is logged with its arguments, and any result can be injected.
+// A target number attached to real equipment is served by live_target.h instead.
 #include <cstring>
 
+#include "orlkit/live_target.h"
 #include "orlkit/sim_state.h"
 
 namespace orlkit {
@@ -14,10 +16,6 @@ SimState& State() {
 }
 
 namespace {
-
-constexpr uint32_t kDone = 0;
-constexpr uint32_t kRejected = 1;
-constexpr uint32_t kNotInstalled = 3;
 
 void CopyName(char* out, std::size_t size, const char* text) {
   std::size_t used = 0;
@@ -48,24 +46,24 @@ bool TakeInjection(Target& target, uint32_t kind, uint32_t& result) {
   return false;
 }
 
-// Decides one block call; buffer is null for a parse. Called with the lock held.
-uint32_t Serve(uint32_t kind, uint8_t targetByte, const char* address, uint32_t count, char* buffer,
-               OrlSimCall& call) {
-  Target& target = State().targets[targetByte];
-  uint32_t result = kDone;
-  if (TakeInjection(target, kind, result)) return result;
-  if (!target.installed) return kNotInstalled;
+// Decides one block call to a simulated target; buffer is null for a parse. Called with the
+// lock held.
+uint32_t ServeSimulated(uint32_t kind, Target& target, const char* address, uint32_t count,
+                        char* buffer, OrlSimCall& call) {
+  if (!target.installed) return ORL_RESULT_NOT_INSTALLED;
   Area* area = FindArea(target, address);
   const uint64_t bytes = uint64_t{count} * target.elementSize;
-  if (area == nullptr) return kind == ORL_SIM_PARSE && target.acceptAll ? kDone : kRejected;
-  if (bytes > area->size || bytes > ORL_SIM_MAX_TRANSFER) return kRejected;
+  if (area == nullptr) {
+    return kind == ORL_SIM_PARSE && target.acceptAll ? ORL_RESULT_DONE : ORL_RESULT_REJECTED;
+  }
+  if (bytes > area->size || bytes > ORL_SIM_MAX_TRANSFER) return ORL_RESULT_REJECTED;
   if (kind == ORL_SIM_READ) std::memcpy(buffer, area->memory, bytes);
   if (kind == ORL_SIM_WRITE) std::memcpy(area->memory, buffer, bytes);
   if (buffer != nullptr) {
     std::memcpy(call.bytes, buffer, bytes);
     call.moved = static_cast<uint32_t>(bytes);
   }
-  return kDone;
+  return ORL_RESULT_DONE;
 }
 
 // Copy-only mode: the least a target driver can do.
@@ -73,27 +71,46 @@ uint32_t CopyOnly(const SimState& state, uint32_t kind, uint32_t count, char* bu
   uint8_t* memory = state.copyMemory.load(std::memory_order_acquire);
   uint64_t bytes = uint64_t{count} * state.copyElementSize.load(std::memory_order_relaxed);
   if (bytes > ORL_SIM_MAX_TRANSFER) bytes = ORL_SIM_MAX_TRANSFER;
-  if (memory == nullptr) return kDone;
+  if (memory == nullptr) return ORL_RESULT_DONE;
   if (kind == ORL_SIM_READ) std::memcpy(buffer, memory, bytes);
   if (kind == ORL_SIM_WRITE) std::memcpy(memory, buffer, bytes);
-  return kDone;
+  return ORL_RESULT_DONE;
+}
+
+void Log(SimState& state, const OrlSimCall& call) {
+  state.calls[state.callCount % ORL_SIM_LOG_ENTRIES] = call;
+  ++state.callCount;
 }
 
 uint32_t Call(uint32_t kind, uint32_t mode, uint8_t target, const char* address, uint32_t count,
               char* buffer, uint32_t last) {
   SimState& state = State();
   if (state.copyOnly.load(std::memory_order_acquire)) return CopyOnly(state, kind, count, buffer);
-  std::lock_guard<std::mutex> lock(state.mutex);
-  OrlSimCall& call = state.calls[state.callCount % ORL_SIM_LOG_ENTRIES];
-  std::memset(&call, 0, sizeof(call));
+  OrlSimCall call{};
   call.kind = kind;
   call.mode = mode;
   call.target = target;
   CopyName(call.address, sizeof(call.address), address);
   call.count = count;
   call.last = last;
-  call.result = Serve(kind, target, address, count, buffer, call);
-  ++state.callCount;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Target& slot = state.targets[target];
+    bool decided = TakeInjection(slot, kind, call.result);
+    if (!decided && !IsLiveTarget(target)) {
+      call.result = ServeSimulated(kind, slot, address, count, buffer, call);
+      decided = true;
+    }
+    if (decided) {
+      Log(state, call);
+      return call.result;
+    }
+  }
+  // A live target answers without the stand-in's lock, so that a slow device holds up no one
+  // else.
+  call.result = ServeLive(kind, target, address, count, buffer, call);
+  std::lock_guard<std::mutex> lock(state.mutex);
+  Log(state, call);
   return call.result;
 }
 
@@ -118,6 +135,7 @@ extern "C" ORLKIT_API uint32_t ZEL_STDCALL OrlWriteBlock(uint32_t mode, uint8_t 
 }
 
 extern "C" ORLKIT_API void OrlSimReset(void) {
+  for (uint32_t target = 0; target < ORL_SIM_TARGETS; ++target) orlkit::DetachLiveTarget(target);
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.echo = true;
@@ -135,6 +153,7 @@ extern "C" ORLKIT_API int32_t OrlSimInstall(uint32_t target, uint32_t elementSiz
                                             int32_t acceptAll) {
   if (target >= ORL_SIM_TARGETS) return -1;
   if (elementSize != 1 && elementSize != 2 && elementSize != 4) return -1;
+  orlkit::DetachLiveTarget(target);  // a target is simulated or live, never both
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
   orlkit::Target& slot = state.targets[target];
@@ -146,9 +165,24 @@ extern "C" ORLKIT_API int32_t OrlSimInstall(uint32_t target, uint32_t elementSiz
 
 extern "C" ORLKIT_API void OrlSimUninstall(uint32_t target) {
   if (target >= ORL_SIM_TARGETS) return;
+  orlkit::DetachLiveTarget(target);
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.targets[target].installed = false;
+}
+
+extern "C" ORLKIT_API int32_t OrlSimAttachModbusTcp(uint32_t target, const char* host,
+                                                    uint32_t port, uint32_t unit,
+                                                    uint32_t timeoutMs) {
+  return orlkit::AttachModbusTcp(target, host, port, unit, timeoutMs);
+}
+
+extern "C" ORLKIT_API int32_t OrlSimModbusTcpSupported(void) {
+  return orlkit::ModbusTcpSupported() ? 1 : 0;
+}
+
+extern "C" ORLKIT_API int32_t OrlSimIsLive(uint32_t target) {
+  return orlkit::IsLiveTarget(target) ? 1 : 0;
 }
 
 extern "C" ORLKIT_API uint32_t OrlSimElementSize(uint32_t target) {

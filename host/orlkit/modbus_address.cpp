@@ -1,0 +1,100 @@
+// The address syntax of a Modbus target and the mapping between its registers and the bytes
+// of the host's buffer.
+#include "orlkit/modbus_address.h"
+
+#include <cstring>
+
+namespace orlkit {
+
+bool ReadModbusAddress(const char* text, ModbusAddress& address) {
+  if (text == nullptr) return false;
+  if (std::strncmp(text, "HR", 2) == 0) {
+    address.table = RegisterTable::kHolding;
+  } else if (std::strncmp(text, "IR", 2) == 0) {
+    address.table = RegisterTable::kInput;
+  } else {
+    return false;
+  }
+  const char* digit = text + 2;
+  uint32_t first = 0;
+  const char* start = digit;
+  while (*digit >= '0' && *digit <= '9') {
+    first = first * 10 + static_cast<uint32_t>(*digit - '0');
+    if (first > kModbusLastRegister) return false;
+    ++digit;
+  }
+  if (digit == start) return false;
+  address.first = first;
+  address.element = RegisterElement::kWord;
+  if (*digit == '\0') return true;
+  if (digit[0] != '.' || digit[1] == '\0' || digit[2] != '\0') return false;
+  switch (digit[1]) {
+    case 'D':
+      address.element = RegisterElement::kDoubleWord;
+      return true;
+    case 'H':
+      address.element = RegisterElement::kHighByte;
+      return true;
+    case 'L':
+      address.element = RegisterElement::kLowByte;
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint32_t RegistersFor(RegisterElement element, uint32_t count) {
+  return element == RegisterElement::kDoubleWord ? count * 2 : count;
+}
+
+uint32_t BytesFor(RegisterElement element, uint32_t count) {
+  switch (element) {
+    case RegisterElement::kWord:
+      return count * 2;
+    case RegisterElement::kDoubleWord:
+      return count * 4;
+    default:
+      return count;
+  }
+}
+
+bool BlockFits(const ModbusAddress& address, uint32_t count, uint32_t maxBytes) {
+  // Counts beyond any gate's are refused before they can overflow the sums below.
+  if (count > maxBytes) return false;
+  if (BytesFor(address.element, count) > maxBytes) return false;
+  const uint32_t registers = RegistersFor(address.element, count);
+  return registers == 0 || address.first + registers - 1 <= kModbusLastRegister;
+}
+
+void RegistersToBytes(RegisterElement element, const uint16_t* registers, uint32_t count,
+                      uint8_t* bytes) {
+  const uint32_t registerCount = RegistersFor(element, count);
+  for (uint32_t i = 0; i < registerCount; ++i) {
+    const uint8_t high = static_cast<uint8_t>(registers[i] >> 8);
+    const uint8_t low = static_cast<uint8_t>(registers[i] & 0xFF);
+    if (element == RegisterElement::kHighByte) {
+      bytes[i] = high;
+    } else if (element == RegisterElement::kLowByte) {
+      bytes[i] = low;
+    } else {
+      bytes[2 * i] = high;
+      bytes[2 * i + 1] = low;
+    }
+  }
+}
+
+void BytesToRegisters(RegisterElement element, const uint8_t* bytes, uint32_t count,
+                      uint16_t* registers) {
+  const uint32_t registerCount = RegistersFor(element, count);
+  for (uint32_t i = 0; i < registerCount; ++i) {
+    if (element == RegisterElement::kHighByte) {
+      registers[i] = static_cast<uint16_t>(bytes[i] << 8);
+    } else if (element == RegisterElement::kLowByte) {
+      registers[i] = bytes[i];
+    } else {
+      registers[i] = static_cast<uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+    }
+  }
+}
+
+}  // namespace orlkit
