@@ -12,13 +12,15 @@
 #include "zelhost/host_session.h"
 #include "zelhost/int_file_lint.h"
 #include "zelhost/json_output.h"
+#include "zelhost/live_targets.h"
+#include "zelhost/readability.h"
 
 namespace zelhost {
 namespace {
 
 constexpr char kUsage[] =
     "usage: zelhost check [--dir DIR] [--own N] [--gates FILE|-] [--uninstalled N]... "
-    "[--reject N]... [--quiet] [--json] [ADDRESS...]";
+    "[--reject N]... [--target N=URL]... [--timeout MS] [--live] [--quiet] [--json] [ADDRESS...]";
 
 constexpr char kHelp[] =
     "\n"
@@ -33,6 +35,9 @@ constexpr char kHelp[] =
     "                     start with # are comments; blanks count, so do not pad the lines\n"
     "  --uninstalled N    target N is not installed (SingleParse answers 'not installed')\n"
     "  --reject N         target N rejects every address\n"
+    "%LIVE%"
+    "  --live             read every accepted gate once and show its text; warn where another\n"
+    "                     swap code of the same element size reads as clearly better text\n"
     "  --quiet            print only findings, warnings and the summary\n"
     "  --json             print one JSON document instead (docs/json.md)\n"
     "\n"
@@ -51,6 +56,8 @@ struct CheckOptions {
   std::vector<std::string> blankLines;  // FILE:LINE of gate-list lines of blanks only
   std::set<long long> uninstalled;
   std::set<long long> rejecting;
+  LiveOptions live;
+  bool readLive = false;
   bool quiet = false;
   bool json = false;
 };
@@ -102,8 +109,13 @@ int ParseOptions(const Arguments& arguments, CheckOptions& options) {
     const bool hasValue = i + 1 < arguments.size();
     long long number = 0;
     std::string why;
+    const int taken = TakeLiveOption(arguments, i, options.live, why);
+    if (taken < 0) return UsageError(why);
+    if (taken > 0) continue;
     if (argument == "--quiet") {
       options.quiet = true;
+    } else if (argument == "--live") {
+      options.readLive = true;
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument == "--dir" || argument == "--own" || argument == "--gates" ||
@@ -145,7 +157,51 @@ std::size_t TrailingBlanks(const std::string& text) {
 
 }  // namespace
 
-std::string CheckHelp() { return std::string(kUsage) + "\n" + kHelp; }
+std::string CheckHelp() {
+  std::string help = kHelp;
+  help.replace(help.find("%LIVE%"), 6, kLiveOptionsHelp);
+  return std::string(kUsage) + "\n" + help;
+}
+
+namespace {
+
+// The host text that a read of these target bytes gives under a swap code, as the driver
+// undoes the exchanges of a write: SwapWords first, then SwapBytes.
+std::string TextUnder(const Bytes& fromTarget, uint32_t length, uint32_t size, unsigned code) {
+  char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
+  std::copy(fromTarget.begin(), fromTarget.end(), buffer);
+  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(size, code);
+  if (exchanges.swapWords) zelstr::SwapWords(buffer);
+  if (exchanges.swapBytes) zelstr::SwapBytes(buffer);
+  buffer[length] = '\0';
+  return buffer;
+}
+
+// The other swap codes that select other exchanges for this element size.
+std::vector<unsigned> OtherCodes(uint32_t size, unsigned code) {
+  std::vector<unsigned> codes;
+  const zelstr::Exchanges mine = zelstr::ExchangesFor(size, code);
+  for (unsigned other = ZEL_SWAP_CODE_NONE; other <= ZEL_SWAP_CODE_MAX; ++other) {
+    const zelstr::Exchanges theirs = zelstr::ExchangesFor(size, other);
+    if (theirs.swapBytes == mine.swapBytes && theirs.swapWords == mine.swapWords) continue;
+    bool seen = false;
+    for (const unsigned taken : codes) {
+      const zelstr::Exchanges known = zelstr::ExchangesFor(size, taken);
+      seen = seen || (known.swapBytes == theirs.swapBytes && known.swapWords == theirs.swapWords);
+    }
+    if (!seen) codes.push_back(other);
+  }
+  return codes;
+}
+
+// "Clearly" more plausible: ahead by at least a printable character's worth, so that texts
+// that read alike, or nearly, raise nothing.
+bool ClearlyBetter(int better, int than) {
+  constexpr int kMargin = 4;
+  return better >= than + kMargin;
+}
+
+}  // namespace
 
 int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   CheckOptions options;
@@ -170,6 +226,10 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     if (options.rejecting.count(target) != 0) {
       OrlSimInject(ORL_SIM_PARSE, target, ORL_RESULT_REJECTED, 0);
     }
+  }
+  if (std::string why; !AttachLiveTargets(options.live, why)) {
+    std::cerr << "zelhost check: " << why << "\n";
+    return kCannotRun;
   }
 
   HostSession session(zelMain);
@@ -223,11 +283,12 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
   }
   std::size_t refused = 0;
+  std::size_t liveFailures = 0;
   for (std::size_t i = 0; i < options.gates.size(); ++i) {
     const GateLine& line = options.gates[i];
     const std::string name = "gate " + std::to_string(i);
     const CallOutcome parsed = session.Parse(name, line.address, ZEL_GATE_TYPE_STRING);
-    const HostGate& gate = *session.FindGate(name);
+    HostGate& gate = *session.FindGate(name);
     const std::string number = std::to_string(gate.definition.gateNumber);
     Json row = {{"from", line.where},
                 {"address", Escape(line.address)},
@@ -274,6 +335,67 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
     const std::string which = "gate " + number + " " + Quote(line.address, '"');
     const std::string zel = "ZEL" + std::to_string(target);
+    if (options.readLive) {
+      const CallOutcome read = session.Transfer(gate, false);
+      Json live = {{"result", read.result}, {"messages", MessagesJson(read.messages)}};
+      if (read.result != ZEL_RESULT_DONE) {
+        ++liveFailures;
+        status = kFindings;
+        out << "        live read -> " << read.result << "\n";
+        for (const DriverMessage& message : read.messages) {
+          out << "        " << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
+        }
+      } else {
+        const Bytes fromTarget =
+            read.blockCalls.empty()
+                ? Bytes{}
+                : Bytes(read.blockCalls.back().bytes,
+                        read.blockCalls.back().bytes + read.blockCalls.back().moved);
+        const std::string text = gate.value;
+        const int score = Readability(text);
+        live["text"] = Escape(text);
+        live["targetBytes"] = HexString(fromTarget);
+        live["score"] = score;
+        if (loud) {
+          out << "        live: " << Quote(text, '"') << " under swap code " << unsigned{code}
+              << "  (target " << HexString(fromTarget) << ")\n";
+        }
+        unsigned bestCode = code;
+        int bestScore = score;
+        std::string bestText;
+        for (const unsigned other : OtherCodes(size, code)) {
+          const std::string otherText = TextUnder(fromTarget, length, size, other);
+          const int otherScore = Readability(otherText);
+          if (otherScore > bestScore) {
+            bestCode = other;
+            bestScore = otherScore;
+            bestText = otherText;
+          }
+        }
+        if (bestCode != code && ClearlyBetter(bestScore, score)) {
+          live["proposedSwapCode"] = bestCode;
+          live["proposedText"] = Escape(bestText);
+          const std::string entry = std::to_string(target) + " = " + std::to_string(bestCode);
+          const auto entryLine = facts.entryLines.find(target);
+          std::string change;
+          if (intFile.empty()) {
+            change = "put the line '" + entry + "' into an INT file (none was found)";
+          } else if (entryLine != facts.entryLines.end()) {
+            change = "change " + Escape(intFile) + " line " + std::to_string(entryLine->second) +
+                     " to '" + entry + "'";
+          } else {
+            change = "add the line '" + entry + "' to " + Escape(intFile);
+          }
+          warnings.Add("live swap code", line.where,
+                       "gate " + number + " " + Quote(line.address, '"') + " reads " +
+                           Quote(text, '"') + " from the device under swap code " +
+                           std::to_string(code) + "; swap code " + std::to_string(bestCode) +
+                           " gives " + Quote(bestText, '"') + ": " + change);
+        }
+      }
+      row["live"] = live;
+      gates.back() = row;
+    }
     if (length == 0) {
       warnings.Add("length 0", line.where,
                    which +
@@ -325,7 +447,8 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
                          {"refused", refused},
                          {"coldStartFaults", faults},
                          {"warnings", warnings.Total()},
-                         {"blankLines", options.blankLines.size()}};
+                         {"blankLines", options.blankLines.size()},
+                         {"liveReadsFailed", liveFailures}};
   document["exitStatus"] = status;
   if (options.json) PrintJson(document);
   out << "summary: " << options.gates.size() << " gates, " << refused << " refused, " << faults
@@ -333,6 +456,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
       << (options.blankLines.empty()
               ? ""
               : ", " + std::to_string(options.blankLines.size()) + " blank lines")
+      << (options.readLive ? ", " + std::to_string(liveFailures) + " live reads failed" : "")
       << "\n";
   return status;
 }

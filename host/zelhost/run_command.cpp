@@ -16,6 +16,7 @@
 #include "zelhost/hex_dump.h"
 #include "zelhost/host_session.h"
 #include "zelhost/json_output.h"
+#include "zelhost/live_targets.h"
 #include "zelhost/scenario_lexer.h"
 #include "zelhost/scratch_directory.h"
 
@@ -81,6 +82,8 @@ class Scenario {
 
   // Runs every line; returns the exit status.
   int Run(std::istream& input);
+  // How long a live target named in the scenario may take to connect or answer.
+  void SetLiveTimeout(uint32_t timeoutMs) { liveTimeoutMs_ = timeoutMs; }
 
   static const Command kCommands[];
 
@@ -157,11 +160,15 @@ class Scenario {
   // A refusal or fault of the last request that no expect has checked yet.
   std::string pending_;
   std::size_t pendingLine_ = 0;
+  uint32_t liveTimeoutMs_ = kDefaultTimeoutMs;
 };
 
 const Command Scenario::kCommands[] = {
-    {"target", "target N size 1|2|4 [accept-all] | target N missing",
-     "installs simulated target N (0 to 255) with an element size, or removes it",
+    {"target",
+     "target N size 1|2|4 [accept-all] | target N missing | "
+     "target N modbus-tcp://HOST[:PORT][/UNIT]",
+     "installs simulated target N (0 to 255) with an element size, removes it, or serves it\n"
+     "      by a Modbus TCP device (docs/modbus.md; --timeout bounds its answers)",
      &Scenario::Target},
     {"area", "area N NAME SIZE", "gives target N a zero-filled memory area of up to 256 bytes",
      &Scenario::Area},
@@ -291,12 +298,22 @@ void Scenario::Outcome(const std::string& request, const CallOutcome& outcome) {
 }
 
 void Scenario::Target(const Words& words) {
-  const std::string syntax = "'target N size 1|2|4 [accept-all]' or 'target N missing'";
+  const std::string syntax =
+      "'target N size 1|2|4 [accept-all]', 'target N missing' or "
+      "'target N modbus-tcp://HOST[:PORT][/UNIT]'";
   Expect(words.size() >= 3, syntax);
   const auto target = static_cast<uint32_t>(Number(words[1], 0, 255, "a target number"));
   if (Is(words, 2, "missing")) {
     Expect(words.size() == 3, syntax);
     OrlSimUninstall(target);
+    return;
+  }
+  if (words[2].text.rfind("modbus-tcp:", 0) == 0) {
+    Expect(words.size() == 3, syntax);
+    ModbusEndpoint endpoint;
+    std::string why;
+    if (!ReadModbusUrl(words[2].text, endpoint, why)) Fail("expected " + why);
+    if (!AttachLiveTarget(target, endpoint, liveTimeoutMs_, why)) Fail(why);
     return;
   }
   Expect(Is(words, 2, "size") && words.size() >= 4 && words.size() <= 5, syntax);
@@ -664,14 +681,15 @@ void Scenario::ExpectCommand(const Words& words) {
 }
 
 constexpr char kRunHelp[] =
-    "usage: zelhost run [--quiet] [--json] SCENARIO|-\n"
+    "usage: zelhost run [--target N=URL]... [--timeout MS] [--quiet] [--json] SCENARIO|-\n"
     "\n"
     "Runs a scenario file ('-' reads standard input): one command per line; blank lines and\n"
     "lines starting with # are skipped; words are separated by blanks; \"quoted words\" may\n"
     "hold blanks and the escapes \\\\ \\\" \\t \\r \\n \\xHH.\n"
     "\n"
-    "  --quiet   print only findings and the summary\n"
-    "  --json    print one JSON document instead (docs/json.md)\n"
+    "%LIVE%"
+    "  --quiet            print only findings and the summary\n"
+    "  --json             print one JSON document instead (docs/json.md)\n"
     "\n"
     "exit status: 0 clean; 1 findings (a refused gate, a cold-start fault or a failed\n"
     "transfer that no expect checked, a failed expectation); 2 the scenario could not run.\n"
@@ -682,6 +700,7 @@ constexpr char kRunHelp[] =
 
 std::string RunHelp() {
   std::string help = kRunHelp;
+  help.replace(help.find("%LIVE%"), 6, kLiveOptionsHelp);
   for (const Command* command = Scenario::kCommands; command->name != nullptr; ++command) {
     // One line per form of the command.
     std::string syntax = command->syntax;
@@ -698,28 +717,44 @@ int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   bool quiet = false;
   bool json = false;
   std::vector<std::string> files;
-  for (const std::string& argument : arguments) {
+  LiveOptions live;
+  constexpr char kShortUsage[] =
+      "usage: zelhost run [--target N=URL]... [--timeout MS] [--quiet] [--json] SCENARIO|- "
+      "(zelhost run --help)\n";
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    std::string why;
+    const int taken = TakeLiveOption(arguments, i, live, why);
+    if (taken < 0) {
+      std::cerr << "zelhost run: " << why << "\n" << kShortUsage;
+      return kCannotRun;
+    }
+    if (taken > 0) continue;
     if (argument == "--quiet") {
       quiet = true;
     } else if (argument == "--json") {
       json = true;
     } else if (argument.size() > 1 && argument[0] == '-') {
-      std::cerr << "zelhost run: unknown option " << Quote(argument) << "\n"
-                << "usage: zelhost run [--quiet] [--json] SCENARIO|- (zelhost run --help)\n";
+      std::cerr << "zelhost run: unknown option " << Quote(argument) << "\n" << kShortUsage;
       return kCannotRun;
     } else {
       files.push_back(argument);
     }
   }
   if (files.size() != 1) {
-    std::cerr << "usage: zelhost run [--quiet] [--json] SCENARIO|- (zelhost run --help)\n";
+    std::cerr << kShortUsage;
     return kCannotRun;
   }
   const std::string& path = files[0];
   OrlSimReset();
   OrlSimSetEcho(0);
+  if (std::string why; !AttachLiveTargets(live, why)) {
+    std::cerr << "zelhost run: " << why << "\n";
+    return kCannotRun;
+  }
   if (path == "-") {  // the scenario comes on standard input; its folder is the current one
     Scenario scenario(zelMain, ".", "(standard input)", quiet, json);
+    scenario.SetLiveTimeout(live.timeoutMs);
     return scenario.Run(std::cin);
   }
   std::error_code error;
@@ -729,6 +764,7 @@ int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     return kCannotRun;
   }
   Scenario scenario(zelMain, std::filesystem::path(path).parent_path(), Escape(path), quiet, json);
+  scenario.SetLiveTimeout(live.timeoutMs);
   return scenario.Run(file);
 }
 

@@ -14,6 +14,7 @@
 #include "zelhost/hex_dump.h"
 #include "zelhost/host_session.h"
 #include "zelhost/json_output.h"
+#include "zelhost/live_targets.h"
 #include "zelhost/readability.h"
 #include "zelhost/scratch_directory.h"
 
@@ -22,7 +23,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: zelhost swaps [--expect TEXT] [--json] HEX... | zelhost swaps [--expect TEXT] [--json] "
-    "-";
+    "-\n"
+    "       zelhost swaps [--expect TEXT] [--json] [--timeout MS] --live URL ADDRESS COUNT";
 constexpr uint32_t kTarget = 1;
 constexpr char kArea[] = "BYTES";
 
@@ -59,6 +61,66 @@ Json WaysJson(const Reading& reading, std::size_t byteCount) {
 int UsageError(const std::string& why) {
   std::cerr << "zelhost swaps: " << why << "\n" << kUsage << "\n";
   return kCannotRun;
+}
+
+// What a live target's result says, for a read that zelhost makes itself.
+std::string LiveResultMeaning(uint32_t result) {
+  switch (result) {
+    case ORL_RESULT_REJECTED:
+      return "the device rejects the address (no such registers, or not that many)";
+    case ORL_RESULT_RECOVERY_ERROR:
+      return "the connection broke and was opened again; the read was lost (try again)";
+    case ORL_RESULT_NOT_INSTALLED:
+      return "no such target";
+    case ORL_RESULT_COMM_ERROR:
+      return "communication error (no answer within the timeout, refused or reset)";
+    default:
+      return result > 100 ? "Modbus exception " + std::to_string(result - 100)
+                          : "result " + std::to_string(result);
+  }
+}
+
+// Reads count registers at address (HR<n> or IR<n>, with .D, .H or .L as a gate names them)
+// from a Modbus TCP device: the bytes as its registers hold them, high byte first.
+int ReadLiveBytes(const std::string& url, const std::string& address, const std::string& count,
+                  uint32_t timeoutMs, Bytes& bytes) {
+  ModbusEndpoint endpoint;
+  std::string why;
+  if (!ReadModbusUrl(url, endpoint, why)) return UsageError("--live: " + why);
+  const bool oneByte = address.size() > 2 && (address.compare(address.size() - 2, 2, ".H") == 0 ||
+                                              address.compare(address.size() - 2, 2, ".L") == 0);
+  const bool pairs = address.size() > 2 && address.compare(address.size() - 2, 2, ".D") == 0;
+  long long registers = 0;
+  const long long most = oneByte ? ZEL_MAX_STRING_LENGTH : ZEL_MAX_STRING_LENGTH / 2;
+  if (!ReadWholeNumber(count, 1, most, registers, why)) {
+    return UsageError("--live: COUNT registers (80 bytes at most): " + why);
+  }
+  if (pairs && registers % 2 != 0) {
+    return UsageError("--live: " + Quote(address) +
+                      " reads registers in pairs: COUNT must be even");
+  }
+  constexpr uint32_t kLiveTarget = 0;
+  OrlSimReset();
+  OrlSimSetEcho(0);
+  if (!AttachLiveTarget(kLiveTarget, endpoint, timeoutMs, why)) {
+    std::cerr << "zelhost swaps: " << why << "\n";
+    return kCannotRun;
+  }
+  const auto elements = static_cast<uint32_t>(pairs ? registers / 2 : registers);
+  char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
+  const uint32_t result = OrlReadBlock(ORL_MODE_DEFAULT, kLiveTarget, address.c_str(), elements,
+                                       buffer, ORL_MODE_DEFAULT) &
+                          ORL_RESULT_MASK;
+  OrlSimReset();
+  if (result != ORL_RESULT_DONE) {
+    std::cerr << "zelhost swaps: reading " << registers << " registers at " << Quote(address)
+              << " from " << Escape(url) << " failed: " << LiveResultMeaning(result) << " (rc "
+              << result << ")\n";
+    return kCannotRun;
+  }
+  const auto length = static_cast<std::size_t>(oneByte ? registers : registers * 2);
+  bytes.assign(buffer, buffer + length);
+  return kClean;
 }
 
 // Every text the driver reads from the bytes, with the element sizes and swap codes that give
@@ -117,6 +179,11 @@ std::string SwapsHelp() {
          "\n"
          "  --expect TEXT   say which element sizes and swap codes turn the bytes into TEXT\n"
          "  --json          print one JSON document instead (docs/json.md)\n"
+         "  --live URL ADDRESS COUNT\n"
+         "                  read the bytes from a Modbus TCP device instead: COUNT registers at\n"
+         "                  ADDRESS (HR<n> or IR<n>, .H or .L for one character per register),\n"
+         "                  URL modbus-tcp://HOST[:PORT][/UNIT] (docs/modbus.md)\n"
+         "  --timeout MS    how long the device may take to connect or answer (default 1000)\n"
          "\n"
          "exit status: 0 shown (with --expect: some way gives TEXT); 1 with --expect, no way\n"
          "gives TEXT; 2 the bytes could not be read.\n";
@@ -129,9 +196,23 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   bool fromInput = false;
   bool json = false;
   std::size_t pieces = 0;
+  LiveOptions liveOptions;
+  std::vector<std::string> live;  // URL, ADDRESS, COUNT
   for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--target") {
+      return UsageError("swaps reads no gates: name the device with --live URL ADDRESS COUNT");
+    }
+    std::string why;
+    const int taken = TakeLiveOption(arguments, i, liveOptions, why);
+    if (taken < 0) return UsageError(why);
+    if (taken > 0) continue;
     if (arguments[i] == "--json") {
       json = true;
+    } else if (arguments[i] == "--live") {
+      if (i + 3 >= arguments.size()) return UsageError("--live needs URL ADDRESS COUNT");
+      live.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  arguments.begin() + static_cast<std::ptrdiff_t>(i) + 4);
+      i += 3;
     } else if (arguments[i] == "--expect") {
       if (i + 1 >= arguments.size()) return UsageError("--expect needs a text");
       expecting = true;
@@ -145,14 +226,21 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
   }
   if (fromInput && pieces > 0) return UsageError("bytes as arguments and '-' both given");
+  Bytes bytes;
+  if (!live.empty()) {
+    if (fromInput || pieces > 0) return UsageError("bytes given as well as --live");
+    if (const int status = ReadLiveBytes(live[0], live[1], live[2], liveOptions.timeoutMs, bytes);
+        status != kClean) {
+      return status;
+    }
+  }
   if (fromInput) {
     dump.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     if (std::cin.bad()) return UsageError("reading standard input failed");
   }
-  if (!fromInput && pieces == 0) return UsageError("no bytes given");
-  Bytes bytes;
+  if (!fromInput && pieces == 0 && live.empty()) return UsageError("no bytes given");
   DumpError error;
-  if (!ReadHexDump(dump, bytes, error)) {
+  if (live.empty() && !ReadHexDump(dump, bytes, error)) {
     const std::string line = std::to_string(error.line);
     const std::string where = fromInput ? "(standard input):" + line + ": "
                                         : (error.line > 1 ? "line " + line + ", " : "");

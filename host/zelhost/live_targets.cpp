@@ -1,0 +1,133 @@
+// zelhost's live targets: the URL of a Modbus TCP device and the options that attach one.
+#include "zelhost/live_targets.h"
+
+#include "orlkit/orlkit_sim.h"
+
+namespace zelhost {
+
+const char kLiveOptionsHelp[] =
+    "  --target N=URL     target N is a Modbus TCP device, URL modbus-tcp://HOST[:PORT][/UNIT]\n"
+    "                     (port 502, unit 1 by default); repeatable (docs/modbus.md)\n"
+    "  --timeout MS       how long a live target's connect or answer may take (default 1000)\n";
+
+namespace {
+
+constexpr char kScheme[] = "modbus-tcp://";
+
+}  // namespace
+
+bool ReadModbusUrl(const std::string& text, ModbusEndpoint& endpoint, std::string& why) {
+  const std::string scheme = kScheme;
+  if (text.compare(0, scheme.size(), scheme) != 0) {
+    why = Quote(text) + " is not a modbus-tcp://HOST[:PORT][/UNIT] URL";
+    return false;
+  }
+  std::string rest = text.substr(scheme.size());
+  ModbusEndpoint parsed;
+  const std::size_t slash = rest.find('/');
+  if (slash != std::string::npos) {
+    long long unit = 0;
+    if (!ReadWholeNumber(rest.substr(slash + 1), 0, 255, unit, why)) {
+      why = "the unit in " + Quote(text) + ": " + why;
+      return false;
+    }
+    parsed.unit = static_cast<uint32_t>(unit);
+    rest.resize(slash);
+  }
+  std::string port;
+  if (!rest.empty() && rest[0] == '[') {
+    const std::size_t close = rest.find(']');
+    if (close == std::string::npos || (close + 1 < rest.size() && rest[close + 1] != ':')) {
+      why = "an IPv6 address in " + Quote(text) + " is written [ADDRESS] or [ADDRESS]:PORT";
+      return false;
+    }
+    parsed.host = rest.substr(1, close - 1);
+    if (close + 1 < rest.size()) port = rest.substr(close + 2);
+    if (close + 1 < rest.size() && port.empty()) port = ":";
+  } else {
+    const std::size_t colon = rest.find(':');
+    parsed.host = rest.substr(0, colon);
+    if (colon != std::string::npos) port = rest.substr(colon + 1);
+    if (colon != std::string::npos && port.empty()) port = ":";
+  }
+  if (parsed.host.empty()) {
+    why = Quote(text) + " names no host";
+    return false;
+  }
+  for (const char c : parsed.host) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == '@' || c == '?' || c == '#') {
+      why = Quote(text) + " has a character a host name cannot hold";
+      return false;
+    }
+  }
+  if (!port.empty()) {
+    long long number = 0;
+    if (!ReadWholeNumber(port, 1, 65535, number, why)) {
+      why = "the port in " + Quote(text) + ": " + why;
+      return false;
+    }
+    parsed.port = static_cast<uint32_t>(number);
+  }
+  endpoint = parsed;
+  return true;
+}
+
+int TakeLiveOption(const Arguments& arguments, std::size_t& i, LiveOptions& options,
+                   std::string& why) {
+  const std::string& argument = arguments[i];
+  if (argument != "--target" && argument != "--timeout") return 0;
+  if (i + 1 >= arguments.size()) {
+    why = argument + " needs a value";
+    return -1;
+  }
+  const std::string& value = arguments[++i];
+  long long number = 0;
+  if (argument == "--timeout") {
+    if (!ReadWholeNumber(value, 1, 600000, number, why)) {
+      why = "--timeout takes milliseconds: " + why;
+      return -1;
+    }
+    options.timeoutMs = static_cast<uint32_t>(number);
+    return 1;
+  }
+  const std::size_t equals = value.find('=');
+  if (equals == std::string::npos) {
+    why = "--target takes N=modbus-tcp://HOST[:PORT][/UNIT], not " + Quote(value);
+    return -1;
+  }
+  if (!ReadWholeNumber(value.substr(0, equals), 0, ZEL_MAX_TARGET_NUMBER, number, why)) {
+    why = "--target takes a target number: " + why;
+    return -1;
+  }
+  LiveTarget live{static_cast<uint32_t>(number), {}};
+  if (!ReadModbusUrl(value.substr(equals + 1), live.endpoint, why)) {
+    why = "--target: " + why;
+    return -1;
+  }
+  options.targets.push_back(live);
+  return 1;
+}
+
+bool AttachLiveTarget(uint32_t target, const ModbusEndpoint& endpoint, uint32_t timeoutMs,
+                      std::string& why) {
+  const int32_t attached =
+      OrlSimAttachModbusTcp(target, endpoint.host.c_str(), endpoint.port, endpoint.unit, timeoutMs);
+  if (attached == 0) return true;
+  if (attached == -2) {
+    why =
+        "this zelhost has no Modbus TCP support (it was built without libmodbus; the "
+        "Windows zelhost.exe never has it)";
+  } else {
+    why = "cannot serve target " + std::to_string(target) + " by " + Quote(endpoint.host);
+  }
+  return false;
+}
+
+bool AttachLiveTargets(const LiveOptions& options, std::string& why) {
+  for (const LiveTarget& live : options.targets) {
+    if (!AttachLiveTarget(live.target, live.endpoint, options.timeoutMs, why)) return false;
+  }
+  return true;
+}
+
+}  // namespace zelhost

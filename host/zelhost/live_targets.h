@@ -1,0 +1,55 @@
+// Live targets for zelhost: a target number served by a real Modbus TCP device, named as
+// modbus-tcp://HOST[:PORT][/UNIT], given as --target N=URL with --timeout MS on every command,
+// or as 'target N URL' in a scenario.
+#ifndef ZELHOST_LIVE_TARGETS_H
+#define ZELHOST_LIVE_TARGETS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zelhost/commands.h"
+
+namespace zelhost {
+
+constexpr uint32_t kModbusDefaultPort = 502;
+constexpr uint32_t kModbusDefaultUnit = 1;
+constexpr uint32_t kDefaultTimeoutMs = 1000;
+
+struct ModbusEndpoint {
+  std::string host;  // a name or an address; an IPv6 address without its brackets
+  uint32_t port = kModbusDefaultPort;
+  uint32_t unit = kModbusDefaultUnit;
+};
+
+// Reads modbus-tcp://HOST[:PORT][/UNIT] (an IPv6 address in brackets); false with why.
+bool ReadModbusUrl(const std::string& text, ModbusEndpoint& endpoint, std::string& why);
+
+struct LiveTarget {
+  uint32_t target;
+  ModbusEndpoint endpoint;
+};
+
+struct LiveOptions {
+  std::vector<LiveTarget> targets;
+  uint32_t timeoutMs = kDefaultTimeoutMs;
+};
+
+// Takes --target N=URL or --timeout MS at arguments[i] (and its value): 1 taken (i moved to
+// the value), 0 not one of them, -1 wrong (why says what).
+int TakeLiveOption(const Arguments& arguments, std::size_t& i, LiveOptions& options,
+                   std::string& why);
+
+// Serves target by the device; false with why (among them: this build has no Modbus support).
+bool AttachLiveTarget(uint32_t target, const ModbusEndpoint& endpoint, uint32_t timeoutMs,
+                      std::string& why);
+
+// Attaches every --target; false with why at the first that fails.
+bool AttachLiveTargets(const LiveOptions& options, std::string& why);
+
+// The help lines of --target and --timeout.
+extern const char kLiveOptionsHelp[];
+
+}  // namespace zelhost
+
+#endif
