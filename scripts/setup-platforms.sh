@@ -6,6 +6,8 @@
 #            binfmt_misc, because this kernel cannot execute 32-bit code itself
 #   fuzz     clang's runtime libraries (libFuzzer and the sanitizers)
 #   format   clang-format-14, which checks every source against .clang-format
+#   modbus   libmodbus-dev (live targets in the stand-in), and for their tests pymodbus's
+#            server (python3-pymodbus, python3-serial-asyncio) and the client mbpoll
 # Safe to run twice: every step checks first and says what it did or found done.
 # Usage: scripts/setup-platforms.sh [--no-wine]
 set -euo pipefail
@@ -26,7 +28,7 @@ apt_quiet() { apt-get -y -q -o Dpkg::Use-Pty=0 "$@" >/dev/null; }
 need=()
 for pkg in g++ g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i686 clang \
            libclang-rt-14-dev clang-format-14 googletest libgtest-dev libbenchmark-dev cmake \
-           nlohmann-json3-dev \
+           nlohmann-json3-dev pkg-config libmodbus-dev python3-pymodbus python3-serial-asyncio mbpoll \
            ninja-build; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done

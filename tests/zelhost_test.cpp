@@ -9,6 +9,7 @@
 #include "zelhost/commands.h"
 #include "zelhost/driver_loader.h"
 #include "zelhost/hex_dump.h"
+#include "zelhost/live_targets.h"
 #include "zelhost/readability.h"
 #include "zelhost/scenario_lexer.h"
 
@@ -134,6 +135,72 @@ namespace {
 
 // Pasted bytes: plain hex and the dumps of common tools read alike; the rest is refused with
 // its line and column.
+TEST(LiveTargets, ReadsModbusUrls) {
+  struct Case {
+    const char* url;
+    bool valid;
+    const char* host;
+    uint32_t port;
+    uint32_t unit;
+  } const cases[] = {
+      {"modbus-tcp://plc7", true, "plc7", 502, 1},
+      {"modbus-tcp://192.0.2.10:1502", true, "192.0.2.10", 1502, 1},
+      {"modbus-tcp://192.0.2.10/17", true, "192.0.2.10", 502, 17},
+      {"modbus-tcp://localhost:5020/0", true, "localhost", 5020, 0},
+      {"modbus-tcp://[::1]:5020/255", true, "::1", 5020, 255},
+      {"modbus-tcp://[fe80::1]", true, "fe80::1", 502, 1},
+      {"modbus-tcp://", false, "", 0, 0},
+      {"modbus-tcp://:502", false, "", 0, 0},
+      {"modbus-tcp://plc:", false, "", 0, 0},
+      {"modbus-tcp://plc:0", false, "", 0, 0},
+      {"modbus-tcp://plc:65536", false, "", 0, 0},
+      {"modbus-tcp://plc/256", false, "", 0, 0},
+      {"modbus-tcp://plc/x", false, "", 0, 0},
+      {"modbus-tcp://[::1", false, "", 0, 0},
+      {"modbus-tcp://pl c", false, "", 0, 0},
+      {"modbus-rtu:///dev/ttyS0", false, "", 0, 0},
+      {"plc:502", false, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    zelhost::ModbusEndpoint endpoint;
+    std::string why;
+    ASSERT_EQ(zelhost::ReadModbusUrl(c.url, endpoint, why), c.valid) << why;
+    if (!c.valid) {
+      EXPECT_FALSE(why.empty());
+      continue;
+    }
+    EXPECT_EQ(endpoint.host, c.host);
+    EXPECT_EQ(endpoint.port, c.port);
+    EXPECT_EQ(endpoint.unit, c.unit);
+  }
+}
+
+TEST(LiveTargets, OptionsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int taken;
+    const char* why;
+  } const cases[] = {
+      {{"--target", "3=modbus-tcp://plc"}, 1, ""},
+      {{"--timeout", "250"}, 1, ""},
+      {{"--quiet"}, 0, ""},
+      {{"--target"}, -1, "--target needs a value"},
+      {{"--target", "modbus-tcp://plc"}, -1, "--target takes N=modbus-tcp://"},
+      {{"--target", "16=modbus-tcp://plc"}, -1, "out of range (0 to 15)"},
+      {{"--target", "3=tcp://plc"}, -1, "is not a modbus-tcp://"},
+      {{"--timeout", "0"}, -1, "--timeout takes milliseconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
+    zelhost::LiveOptions options;
+    std::string why;
+    std::size_t at = 0;
+    EXPECT_EQ(zelhost::TakeLiveOption(c.arguments, at, options, why), c.taken);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
+}
+
 TEST(HexDump, ReadsPlainHexAndCommonDumps) {
   const zelhost::Bytes git = {0x69, 0x47, 0x68, 0x74};
   struct Case {

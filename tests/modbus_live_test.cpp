@@ -1,0 +1,550 @@
+// String gates on a live Modbus TCP target: the real driver, loaded by name, reads and writes
+// through our stand-in host library's Modbus target against pymodbus's server (started by the
+// CTest fixture, or by a test that needs a server of its own), and mbpoll, a Modbus client
+// that nobody here wrote, reads back what was written. Without the server's packages or
+// mbpoll the program says why and exits 77, which CTest reports as skipped.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orlkit/orlkit_sim.h"
+#include "zelhost/driver_loader.h"
+#include "zelhost/host_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kTarget = 3;
+constexpr char kPython[] = "/usr/bin/python3";
+
+fs::path StateDirectory() {
+  const char* state = std::getenv("ZELSTR_MODBUS_STATE");
+  return state != nullptr ? fs::path(state) : fs::path();
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+uint32_t ServerPort() {
+  return static_cast<uint32_t>(std::stoul(ReadWhole(StateDirectory() / "port")));
+}
+
+struct Outcome {
+  int status;
+  std::string output;  // standard output and standard error
+};
+
+Outcome Shell(const std::string& command) {
+  Outcome run{-1, {}};
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  char chunk[4096];
+  for (std::size_t got; (got = fread(chunk, 1, sizeof(chunk), pipe)) > 0;)
+    run.output.append(chunk, got);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// Holding registers as mbpoll reads them, in protocol addresses.
+std::vector<uint16_t> MbpollRegisters(uint32_t port, uint32_t first, uint32_t count) {
+  const Outcome run =
+      Shell("mbpoll -m tcp -a 1 -0 -1 -t 4:hex -r " + std::to_string(first) + " -c " +
+            std::to_string(count) + " -p " + std::to_string(port) + " 127.0.0.1");
+  std::vector<uint16_t> registers;
+  const std::regex row(R"(\[(\d+)\]:\s+0x([0-9A-Fa-f]{4}))");
+  for (std::sregex_iterator it(run.output.begin(), run.output.end(), row), end; it != end; ++it) {
+    registers.push_back(static_cast<uint16_t>(std::stoul((*it)[2].str(), nullptr, 16)));
+  }
+  EXPECT_EQ(run.status, 0) << run.output;
+  return registers;
+}
+
+// A loopback port on which nothing listens.
+uint32_t ClosedPort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  socklen_t size = sizeof(address);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+// A listener that takes connections (the kernel completes them) and never answers.
+class SilentListener {
+ public:
+  SilentListener() {
+    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    listen(socket_, 8);
+    socklen_t size = sizeof(address);
+    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { close(socket_); }
+  uint32_t Port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  uint32_t port_ = 0;
+};
+
+// A relay between the driver and the server that can drop the connection it carries, as a
+// gateway or a switch that restarts does, while the server and the relay keep listening.
+class DroppingRelay {
+ public:
+  explicit DroppingRelay(uint32_t serverPort) : serverPort_(serverPort) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(0);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    listen(listener_, 8);
+    socklen_t size = sizeof(address);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Relay(); });
+  }
+  ~DroppingRelay() {
+    stop_ = true;
+    thread_.join();
+    close(listener_);
+  }
+  uint32_t Port() const { return port_; }
+  void Drop() {
+    drop_ = true;
+    while (drop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
+ private:
+  static sockaddr_in Loopback(uint32_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    return address;
+  }
+  void CloseBoth(int& client, int& server) {
+    if (client >= 0) close(client);
+    if (server >= 0) close(server);
+    client = server = -1;
+  }
+  void Relay() {
+    int client = -1;
+    int server = -1;
+    while (!stop_) {
+      if (drop_) {
+        CloseBoth(client, server);
+        drop_ = false;
+      }
+      pollfd watched[3] = {{listener_, POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
+      if (poll(watched, 3, 20) <= 0) continue;
+      if ((watched[0].revents & POLLIN) != 0) {
+        CloseBoth(client, server);
+        client = accept(listener_, nullptr, nullptr);
+        server = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = Loopback(serverPort_);
+        if (connect(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+          CloseBoth(client, server);
+        }
+        continue;
+      }
+      for (int from = 1; from <= 2; ++from) {
+        if (watched[from].revents == 0) continue;
+        char chunk[512];
+        const ssize_t got = read(watched[from].fd, chunk, sizeof(chunk));
+        if (got <= 0 ||
+            write(from == 1 ? server : client, chunk, static_cast<size_t>(got)) != got) {
+          CloseBoth(client, server);
+          break;
+        }
+      }
+    }
+    CloseBoth(client, server);
+  }
+
+  uint32_t serverPort_;
+  int listener_ = -1;
+  uint32_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> drop_{false};
+  std::thread thread_;
+};
+
+// A server of the test's own, for stopping it in the middle of a session.
+class OwnServer {
+ public:
+  explicit OwnServer(uint32_t port = 0) : port_(port) {}
+  ~OwnServer() { Stop(); }
+  bool Start() {
+    const Outcome run = Shell(std::string(kPython) + " " + ZELSTR_MODBUS_SERVER + " start " +
+                              state_.string() + (port_ != 0 ? " " + std::to_string(port_) : ""));
+    if (run.status != 0 || !fs::exists(state_ / "port")) return false;
+    port_ = static_cast<uint32_t>(std::stoul(ReadWhole(state_ / "port")));
+    running_ = true;
+    return true;
+  }
+  void Stop() {  // by its process id
+    if (!running_) return;
+    Shell(std::string(kPython) + " " + ZELSTR_MODBUS_SERVER + " stop " + state_.string());
+    running_ = false;
+  }
+  uint32_t Port() const { return port_; }
+
+ private:
+  fs::path state_ = fs::temp_directory_path() / ("zelstr-modbus-own-" + std::to_string(getpid()));
+  uint32_t port_ = 0;
+  bool running_ = false;
+};
+
+ZelMainFunction Driver() {
+  static const zelhost::LoadedDriver driver = zelhost::LoadDriver(ZELSTR_DRIVER_LIBRARY);
+  return driver.zelMain;
+}
+
+// One instance with an INT file that sets target 3's swap code, and target 3 on a device.
+class LiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Driver(), nullptr);
+    directory_ = fs::temp_directory_path() / ("zelstr-modbus-test-" + std::to_string(getpid()));
+    fs::create_directories(directory_);
+    OrlSimReset();
+    OrlSimSetEcho(0);
+  }
+  void TearDown() override {
+    OrlSimReset();
+    fs::remove_all(directory_);
+  }
+
+  void Start(unsigned swapCode, uint32_t port, uint32_t timeoutMs = 1000) {
+    std::ofstream(directory_ / "ZELSTR.INT") << kTarget << " = " << swapCode << "\n";
+    ASSERT_EQ(OrlSimAttachModbusTcp(kTarget, "127.0.0.1", port, 1, timeoutMs), 0);
+    session_ = std::make_unique<zelhost::HostSession>(Driver());
+    ASSERT_EQ(session_->ColdStart(2, directory_).result, ZEL_RESULT_DONE);
+  }
+
+  zelhost::HostGate& Gate(const std::string& address) {
+    const zelhost::CallOutcome parsed = session_->Parse(address, address, ZEL_GATE_TYPE_STRING);
+    EXPECT_EQ(parsed.result, ZEL_RESULT_DONE) << address;
+    return *session_->FindGate(address);
+  }
+
+  zelhost::CallOutcome Read(zelhost::HostGate& gate) { return session_->Transfer(gate, false); }
+  zelhost::CallOutcome Write(zelhost::HostGate& gate, const std::string& text) {
+    std::snprintf(gate.value, sizeof(gate.value), "%s", text.c_str());
+    return session_->Transfer(gate, true);
+  }
+
+  fs::path directory_;
+  std::unique_ptr<zelhost::HostSession> session_;
+};
+
+std::string OnlyMessage(const zelhost::CallOutcome& outcome) {
+  return outcome.messages.size() == 1
+             ? outcome.messages[0].text
+             : "(" + std::to_string(outcome.messages.size()) + " messages)";
+}
+
+// ---- The address syntax: a parse checks it and the block's bounds, and asks no device ----
+
+TEST_F(LiveTest, ParseChecksSyntaxAndBoundsWithoutTheDevice) {
+  struct Case {
+    const char* address;
+    uint32_t count;
+    uint32_t result;
+  } const cases[] = {
+      {"HR0", 1, ORL_RESULT_DONE},          {"IR17", 5, ORL_RESULT_DONE},
+      {"HR65535", 1, ORL_RESULT_DONE},      // the last register
+      {"HR65535", 2, ORL_RESULT_REJECTED},  // one past it
+      {"HR65496", 40, ORL_RESULT_DONE},     // 40 registers, 80 bytes, ending at 65535
+      {"HR65497", 40, ORL_RESULT_REJECTED}, {"HR65535.D", 1, ORL_RESULT_REJECTED},
+      {"HR65534.D", 1, ORL_RESULT_DONE},    {"HR0.D", 20, ORL_RESULT_DONE},  // 80 bytes
+      {"HR0", 41, ORL_RESULT_REJECTED},  // 82 bytes: more than a gate holds
+      {"HR0.H", 80, ORL_RESULT_DONE},    // 80 registers of one character
+      {"HR0.L", 81, ORL_RESULT_REJECTED},   {"HR65536", 1, ORL_RESULT_REJECTED},
+      {"HR", 1, ORL_RESULT_REJECTED},       {"hr1", 1, ORL_RESULT_REJECTED},
+      {"HR1.X", 1, ORL_RESULT_REJECTED},    {"HR1.", 1, ORL_RESULT_REJECTED},
+      {"HR1.DD", 1, ORL_RESULT_REJECTED},   {"HR-1", 1, ORL_RESULT_REJECTED},
+      {"CO1", 1, ORL_RESULT_REJECTED},      {"", 1, ORL_RESULT_REJECTED},
+  };
+  ASSERT_EQ(OrlSimAttachModbusTcp(kTarget, "127.0.0.1", ClosedPort(), 1, 1000), 0);
+  for (const Case& c : cases) {
+    EXPECT_EQ(OrlParseBlock(ORL_MODE_DEFAULT, kTarget, c.address, c.count), c.result)
+        << c.address << " x" << c.count;
+  }
+  EXPECT_EQ(OrlParseBlock(ORL_MODE_DEFAULT, kTarget + 1, "HR0", 1), ORL_RESULT_NOT_INSTALLED);
+}
+
+// ---- Reads: strings as PLCs keep them, each with its element size and swap code ----
+
+TEST_F(LiveTest, ReadsEachByteOrderWithItsSwapCode) {
+  struct Case {
+    const char* gate;
+    unsigned swapCode;
+    const char* text;
+  } const cases[] = {
+      {"HR100   03102", 0, "BATCH-0042"},        // high byte first
+      {"HR200   03082", 1, "PALLET12"},          // low byte first
+      {"HR300.D 03164", 2, "LOT-2027-06-30AB"},  // 32-bit values, halves swapped
+      {"HR400.H 03111", 0, "SERIAL-7781"},       // one character per register, high byte
+      {"HR500.L 03081", 3, "LABEL#17"},          // low byte (1-byte elements: no exchange)
+      {"IR0     03102", 0, "INPUT-REG1"},        // input registers
+      {"HR960   03802", 0, "END-OF-TABLE-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-9876543210"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gate);
+    Start(c.swapCode, ServerPort());
+    zelhost::HostGate& gate = Gate(c.gate);
+    const zelhost::CallOutcome read = Read(gate);
+    ASSERT_EQ(read.result, ZEL_RESULT_DONE) << OnlyMessage(read);
+    EXPECT_STREQ(gate.value, c.text);
+  }
+}
+
+TEST_F(LiveTest, TheWrongSwapCodeReadsExchangedText) {
+  Start(0, ServerPort());
+  zelhost::HostGate& gate = Gate("HR200   03082");
+  ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
+  EXPECT_STREQ(gate.value, "APLLTE21");
+}
+
+// ---- Writes, read back by mbpoll word by word ----
+
+TEST_F(LiveTest, WritesReachTheRegistersAsMbpollReadsThem) {
+  struct Case {
+    const char* gate;
+    unsigned swapCode;
+    const char* text;
+    uint32_t first;
+    std::vector<uint16_t> registers;
+  } const cases[] = {
+      {"HR600   03102", 0, "HELLO-0001", 600, {0x4845, 0x4C4C, 0x4F2D, 0x3030, 0x3031}},
+      {"HR610   03082", 1, "PALLET99", 610, {0x4150, 0x4C4C, 0x5445, 0x3939}},
+      {"HR620.D 03084", 2, "LOT-2027", 620, {0x542D, 0x4C4F, 0x3237, 0x3230}},
+      {"HR630.H 03041", 0, "AB-7", 630, {0x4100, 0x4200, 0x2D00, 0x3700}},
+      {"HR640.L 03041", 0, "AB-7", 640, {0x0041, 0x0042, 0x002D, 0x0037}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gate);
+    Start(c.swapCode, ServerPort());
+    zelhost::HostGate& gate = Gate(c.gate);
+    const zelhost::CallOutcome written = Write(gate, c.text);
+    ASSERT_EQ(written.result, ZEL_RESULT_DONE) << OnlyMessage(written);
+    EXPECT_STREQ(gate.value, c.text);  // the host's buffer back in its order
+    EXPECT_EQ(MbpollRegisters(ServerPort(), c.first, static_cast<uint32_t>(c.registers.size())),
+              c.registers);
+    const zelhost::CallOutcome read = Read(gate);
+    ASSERT_EQ(read.result, ZEL_RESULT_DONE);
+    EXPECT_STREQ(gate.value, c.text);
+  }
+}
+
+TEST_F(LiveTest, TheLargestBlocksMoveInOneRequest) {
+  // 80 bytes as 40 registers, and as 80 registers of one character: both under the 123
+  // registers of one Modbus write and the 125 of one read.
+  const std::string text(80, 'Z');
+  for (const char* address : {"HR700   03802", "HR800.H 03801"}) {
+    SCOPED_TRACE(address);
+    Start(0, ServerPort());
+    zelhost::HostGate& gate = Gate(address);
+    ASSERT_EQ(Write(gate, text).result, ZEL_RESULT_DONE);
+    std::memset(gate.value, 0, sizeof(gate.value));
+    ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
+    EXPECT_EQ(std::string(gate.value), text);
+  }
+  EXPECT_EQ(MbpollRegisters(ServerPort(), 700, 40), std::vector<uint16_t>(40, 0x5A5A));
+  EXPECT_EQ(MbpollRegisters(ServerPort(), 800, 80), std::vector<uint16_t>(80, 0x5A00));
+}
+
+// ---- Faults ----
+
+TEST_F(LiveTest, AWriteToInputRegistersIsRejected) {
+  Start(0, ServerPort());
+  zelhost::HostGate& gate = Gate("IR0     03102");
+  const zelhost::CallOutcome written = Write(gate, "OVERWRITE!");
+  EXPECT_EQ(written.result, ZEL_RESULT_FAILED);
+  EXPECT_EQ(OnlyMessage(written), "ZELSTR> SingleWrite() 'IR0' parse error on ZEL3");
+  ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
+  EXPECT_STREQ(gate.value, "INPUT-REG1");
+}
+
+TEST_F(LiveTest, AnExceptionForRegistersBeyondTheServersIsAParseError) {
+  Start(0, ServerPort());
+  zelhost::HostGate& gate = Gate("HR2000  03102");
+  const zelhost::CallOutcome read = Read(gate);
+  EXPECT_EQ(read.result, ZEL_RESULT_FAILED);
+  EXPECT_EQ(OnlyMessage(read), "ZELSTR> SingleRead() 'HR2000' parse error on ZEL3");
+}
+
+TEST_F(LiveTest, NoServerListeningIsACommunicationErrorAtOnce) {
+  Start(0, ClosedPort(), 1000);
+  zelhost::HostGate& gate = Gate("HR100   03102");
+  const Clock::time_point begin = Clock::now();
+  const zelhost::CallOutcome read = Read(gate);
+  EXPECT_EQ(read.result, ZEL_RESULT_FAILED);
+  EXPECT_EQ(OnlyMessage(read), "ZELSTR> SingleRead() communication error ZEL3");
+  EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(1500));
+}
+
+TEST_F(LiveTest, AListenerThatNeverAnswersIsBoundedByTheTimeout) {
+  SilentListener silent;
+  Start(0, silent.Port(), 300);
+  zelhost::HostGate& gate = Gate("HR100   03102");
+  const Clock::time_point begin = Clock::now();
+  const zelhost::CallOutcome read = Read(gate);
+  const auto took = Clock::now() - begin;
+  EXPECT_EQ(read.result, ZEL_RESULT_FAILED);
+  EXPECT_EQ(OnlyMessage(read), "ZELSTR> SingleRead() communication error ZEL3");
+  EXPECT_GE(took, std::chrono::milliseconds(250));
+  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  const zelhost::CallOutcome written = Write(gate, "NO-ANSWER!");
+  EXPECT_EQ(OnlyMessage(written), "ZELSTR> SingleWrite() communication error ZEL3");
+}
+
+TEST_F(LiveTest, AServerStoppedMidSessionIsACommunicationError) {
+  OwnServer server;
+  ASSERT_TRUE(server.Start());
+  Start(0, server.Port(), 500);
+  zelhost::HostGate& gate = Gate("HR100   03102");
+  ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
+  server.Stop();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const Clock::time_point begin = Clock::now();
+    const zelhost::CallOutcome read = Read(gate);
+    EXPECT_EQ(OnlyMessage(read), "ZELSTR> SingleRead() communication error ZEL3");
+    EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(1500));
+  }
+}
+
+TEST_F(LiveTest, AConnectionOpenedAgainLosesOneTransferOnly) {
+  DroppingRelay relay(ServerPort());
+  Start(0, relay.Port(), 1000);
+  zelhost::HostGate& gate = Gate("HR100   03102");
+  ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
+  relay.Drop();
+  const zelhost::CallOutcome lost = Read(gate);
+  EXPECT_EQ(OnlyMessage(lost), "ZELSTR> SingleRead() recovery comm error ZEL3");
+  const zelhost::CallOutcome next = Read(gate);
+  EXPECT_EQ(next.result, ZEL_RESULT_DONE) << OnlyMessage(next);
+  EXPECT_STREQ(gate.value, "BATCH-0042");
+}
+
+// ---- zelhost against the device ----
+
+std::string Zelhost(const std::string& arguments) {
+  return std::string(ZELSTR_ZELHOST) + " --library " + ZELSTR_DRIVER_LIBRARY + " " + arguments;
+}
+
+std::string Url(uint32_t port) { return "modbus-tcp://127.0.0.1:" + std::to_string(port) + "/1"; }
+
+TEST_F(LiveTest, CheckLiveProposesTheSwapCodeThatReadsBetter) {
+  std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
+  const Outcome run =
+      Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
+                    " --live 'HR200   03082' 'HR100   03102'"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("live: \"APLLTE21\" under swap code 0"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("swap code 1 gives \"PALLET12\": change ZELSTR.INT line 2 to '3 = 1'"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("live: \"BATCH-0042\" under swap code 0"), std::string::npos);
+  EXPECT_EQ(run.output.find("gives \"ABCT"), std::string::npos) << run.output;
+}
+
+TEST_F(LiveTest, CheckLiveReportsAFailedRead) {
+  const Outcome run =
+      Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ClosedPort()) +
+                    " --live 'HR100   03102'"));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("ZELSTR> SingleRead() communication error ZEL3"), std::string::npos);
+}
+
+TEST_F(LiveTest, SwapsLiveRanksTheRightOrderFirst) {
+  struct Case {
+    const char* address;
+    const char* count;
+    const char* first;
+  } const cases[] = {
+      {"HR200", "4", "\"PALLET12\""},
+      {"HR100", "5", "\"BATCH-0042\""},
+      {"HR300", "8", "\"LOT-2027-06-30AB\""},
+      {"HR500.L", "8", "\"LABEL#17\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const Outcome run = Shell(Zelhost(std::string("swaps --live ") + Url(ServerPort()) + " " +
+                                      c.address + " " + c.count));
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::size_t list = run.output.find("the most readable first:\n");
+    ASSERT_NE(list, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.compare(list + 27, std::strlen(c.first), c.first), 0) << run.output;
+  }
+  const Outcome failed = Shell(Zelhost("swaps --live " + Url(ClosedPort()) + " HR100 5"));
+  EXPECT_EQ(failed.status, 2) << failed.output;
+  EXPECT_NE(failed.output.find("communication error"), std::string::npos) << failed.output;
+}
+
+TEST_F(LiveTest, AScenarioWritesAndReadsALiveTarget) {
+  const fs::path scenario = directory_ / "live.zel";
+  std::ofstream(scenario) << "target 3 " << Url(ServerPort()) << "\n"
+                          << "intfile ZELSTR.INT\n3 = 1\nend\n"
+                          << "coldstart\n"
+                          << "gate label \"HR900   03082\"\n"
+                          << "write label text \"PALLET77\"\n"
+                          << "expect result 0\n"
+                          << "expect target hex 41 50 4C 4C 54 45 37 37\n"
+                          << "read label\n"
+                          << "expect text \"PALLET77\"\n";
+  const Outcome run = Shell(Zelhost("run " + scenario.string()));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(MbpollRegisters(ServerPort(), 900, 4),
+            (std::vector<uint16_t>{0x4150, 0x4C4C, 0x5445, 0x3737}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path state = StateDirectory();
+  if (state.empty()) {
+    std::printf("ZELSTR_MODBUS_STATE is not set: run this through ctest\n");
+    return 77;
+  }
+  if (fs::exists(state / "skip")) {
+    std::printf("skipped: %s", ReadWhole(state / "skip").c_str());
+    return 77;
+  }
+  if (Shell("command -v mbpoll").status != 0) {
+    std::printf("skipped: mbpoll is not installed (package mbpoll)\n");
+    return 77;
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
