@@ -33,7 +33,7 @@ for signal in INT TERM; do
   exec 7>&-
   left=$(ls -A "$work/tmp-$signal")
   if [ -n "$left" ]; then
-    echo "SIG$signal: left behind: $left"; failed=1
+    echo "SIG$signal: left behind: $left; the run printed:"; cat "$work/out-$signal"; failed=1
   else
     echo "SIG$signal: nothing left behind"
   fi

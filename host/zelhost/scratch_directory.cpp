@@ -12,6 +12,8 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
@@ -28,8 +30,35 @@ void RemoveNow(const char* path) {
 #if defined(_WIN32)
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
+#elif defined(__linux__)
+  // Only calls that a signal handler may make, none that allocates (opendir does): the
+  // folder's entries come from the getdents64 system call into a buffer on the stack, and
+  // the folder holds plain files only.
+  const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    alignas(8) char entries[4096];
+    for (;;) {
+      const long got = syscall(SYS_getdents64, folder, entries, sizeof(entries));
+      if (got <= 0) break;
+      for (long at = 0; at < got;) {
+        struct Entry {
+          uint64_t inode;
+          int64_t offset;
+          unsigned short length;
+          unsigned char type;
+          char name[1];
+        };
+        const Entry* entry = reinterpret_cast<const Entry*>(entries + at);
+        if (std::strcmp(entry->name, ".") != 0 && std::strcmp(entry->name, "..") != 0) {
+          unlinkat(folder, entry->name, 0);
+        }
+        at += entry->length;
+      }
+    }
+    close(folder);
+  }
+  rmdir(path);
 #else
-  // Only calls that a signal handler may make: the folder holds plain files only.
   if (DIR* folder = opendir(path)) {
     while (const dirent* entry = readdir(folder)) {
       if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
