@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,10 +72,14 @@ std::vector<uint16_t> MbpollRegisters(uint32_t port, uint32_t first, uint32_t co
   const Outcome run =
       Shell("mbpoll -m tcp -a 1 -0 -1 -t 4:hex -r " + std::to_string(first) + " -c " +
             std::to_string(count) + " -p " + std::to_string(port) + " 127.0.0.1");
+  // Its rows read "[600]: \t0x4845".
   std::vector<uint16_t> registers;
-  const std::regex row(R"(\[(\d+)\]:\s+0x([0-9A-Fa-f]{4}))");
-  for (std::sregex_iterator it(run.output.begin(), run.output.end(), row), end; it != end; ++it) {
-    registers.push_back(static_cast<uint16_t>(std::stoul((*it)[2].str(), nullptr, 16)));
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t value = line.find("]:");
+    const std::size_t hex = line.find("0x", value == std::string::npos ? line.size() : value);
+    if (line.empty() || line[0] != '[' || hex == std::string::npos) continue;
+    registers.push_back(static_cast<uint16_t>(std::stoul(line.substr(hex + 2, 4), nullptr, 16)));
   }
   EXPECT_EQ(run.status, 0) << run.output;
   return registers;
