@@ -3,8 +3,8 @@
 // apart from the driver's messages.
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
-#include <sstream>
 
 #include "gates/byte_order.h"
 #include "orlkit/orlkit_sim.h"
@@ -49,11 +49,22 @@ struct GateLine {
   std::string where;  // FILE:LINE, or "argument N"
 };
 
+// Where gate address strings come from, in the order given: a gate list ("-" for standard
+// input) or one argument. Gate lists are read line by line while the gates are checked, so
+// that memory does not grow with their size.
+struct GateSource {
+  bool list;
+  std::string text;   // the list's path, or the address string
+  std::string where;  // for an argument: "argument N"
+};
+
+// The first few blank gate-list lines are named, the rest only counted.
+constexpr std::size_t kBlankLinesNamed = 10;
+
 struct CheckOptions {
   std::string directory = ".";
   long long ownNumber = 2;
-  std::vector<GateLine> gates;
-  std::vector<std::string> blankLines;  // FILE:LINE of gate-list lines of blanks only
+  std::vector<GateSource> sources;
   std::set<long long> uninstalled;
   std::set<long long> rejecting;
   LiveOptions live;
@@ -71,19 +82,26 @@ bool OnlyBlanks(const std::string& line) {
   return line.find_first_not_of(" \t\v\f") == std::string::npos;
 }
 
-// Reads a gate list: one address string per line, CR before LF dropped, # starts a comment.
-int ReadGateList(const std::string& path, CheckOptions& options) {
-  const bool standardInput = path == "-";
-  const std::string shown = standardInput ? "(standard input)" : path;
+// A gate list that cannot be read is refused before anything runs.
+int CheckGateList(const std::string& path) {
+  if (path == "-") return kClean;
   std::error_code error;
-  if (!standardInput && std::filesystem::is_directory(path, error)) {
+  if (std::filesystem::is_directory(path, error)) {
     return UsageError("--gates " + Quote(path) + " is a folder, not a gate list file");
   }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return UsageError("cannot read the gate list " + Quote(path));
+  return kClean;
+}
+
+// Reads a gate list line by line: CR before LF dropped, # starts a comment, a line of blanks
+// goes to blank; every other line to gate. False when reading failed.
+template <typename GateFn, typename BlankFn>
+bool ReadGateList(const std::string& path, GateFn gate, BlankFn blank) {
+  const bool standardInput = path == "-";
+  const std::string shown = standardInput ? "(standard input)" : path;
   std::ifstream file;
-  if (!standardInput) {
-    file.open(path, std::ios::binary);
-    if (!file) return UsageError("cannot read the gate list " + Quote(path));
-  }
+  if (!standardInput) file.open(path, std::ios::binary);
   std::istream& input = standardInput ? std::cin : file;
   std::string line;
   std::size_t number = 0;
@@ -93,13 +111,12 @@ int ReadGateList(const std::string& path, CheckOptions& options) {
     const std::string where = Escape(shown) + ":" + std::to_string(number);
     if (line.empty() || line[0] == '#') continue;
     if (OnlyBlanks(line)) {
-      options.blankLines.push_back(where);
-      continue;
+      blank(where);
+    } else {
+      gate(GateLine{line, where});
     }
-    options.gates.push_back({line, where});
   }
-  if (input.bad()) return UsageError("reading " + Quote(shown) + " failed");
-  return kClean;
+  return !input.bad();
 }
 
 int ParseOptions(const Arguments& arguments, CheckOptions& options) {
@@ -125,7 +142,8 @@ int ParseOptions(const Arguments& arguments, CheckOptions& options) {
       if (argument == "--dir") {
         options.directory = value;
       } else if (argument == "--gates") {
-        if (const int status = ReadGateList(value, options); status != kClean) return status;
+        if (const int status = CheckGateList(value); status != kClean) return status;
+        options.sources.push_back({true, value, ""});
       } else if (argument == "--own") {
         if (!ReadWholeNumber(value, INT32_MIN, INT32_MAX, number, why)) {
           return UsageError("--own: " + why);
@@ -140,7 +158,7 @@ int ParseOptions(const Arguments& arguments, CheckOptions& options) {
     } else if (argument.size() > 1 && argument[0] == '-' && argument != "-") {
       return UsageError("unknown option " + Quote(argument));
     } else {
-      options.gates.push_back({argument, "argument " + std::to_string(++position)});
+      options.sources.push_back({false, argument, "argument " + std::to_string(++position)});
     }
   }
   return kClean;
@@ -210,8 +228,8 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   if (!std::filesystem::is_directory(options.directory, error)) {
     return UsageError(Quote(options.directory) + " is not a folder");
   }
-  // With --json the text goes nowhere and the document is printed at the end.
-  std::ostringstream discarded;
+  // With --json the text goes nowhere and the document is printed as it is made.
+  std::ostream discarded(nullptr);
   std::ostream& out = options.json ? discarded : std::cout;
   const bool loud = !options.quiet && !options.json;
   Json document = {{"command", "check"},
@@ -259,7 +277,6 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   document["gasLength"] = instance.gasLength;
   document["swapCodes"] =
       Json(std::vector<unsigned>(instance.swapTable, instance.swapTable + ZEL_SWAP_ENTRIES));
-  Json gates = Json::array();
   if (loud) {
     out << "gasLength:  " << instance.gasLength << "\n";
     out << "swap codes:";
@@ -274,19 +291,29 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   if (!intFile.empty()) facts = LintIntFile(options.directory, intFile, warnings);
   LintIntFileNames(options.directory, ownNumber, intFile, warnings);
 
+  std::optional<StreamedDocument> streamed;
+  if (options.json) streamed.emplace(document, "gates");
   if (loud) {
     out << "gates:\n";
-    if (options.gates.empty()) out << "  (none given)\n";
-    if (!options.gates.empty()) {
+    if (options.sources.empty()) out << "  (none given)\n";
+    if (!options.sources.empty()) {
       out << "  " << Pad("gate", 6) << Pad("ZEL", 5) << Pad("strlen", 8) << Pad("bytes", 7)
           << Pad("count", 7) << Pad("address part", 18) << Pad("exchanges", 22) << "from\n";
     }
   }
+  std::size_t checked = 0;
   std::size_t refused = 0;
   std::size_t liveFailures = 0;
-  for (std::size_t i = 0; i < options.gates.size(); ++i) {
-    const GateLine& line = options.gates[i];
-    const std::string name = "gate " + std::to_string(i);
+  std::size_t blankLines = 0;
+  std::vector<std::string> namedBlankLines;
+  const auto blank = [&](const std::string& where) {
+    if (++blankLines <= kBlankLinesNamed) namedBlankLines.push_back(where);
+    status = kFindings;
+  };
+  // One gate at a time: the host keeps one gate record, replaced by the next.
+  const auto checkGate = [&](const GateLine& line) {
+    ++checked;
+    const std::string name = "gate";
     const CallOutcome parsed = session.Parse(name, line.address, ZEL_GATE_TYPE_STRING);
     HostGate& gate = *session.FindGate(name);
     const std::string number = std::to_string(gate.definition.gateNumber);
@@ -297,7 +324,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
                 {"messages", MessagesJson(parsed.messages)}};
     if (parsed.result != ZEL_RESULT_DONE) {
       row["trailingBlanks"] = TrailingBlanks(line.address);
-      gates.push_back(row);
+      if (streamed) streamed->Add(row);
       ++refused;
       status = kFindings;
       out << "  " << Pad(number, 6) << "refused " << Quote(line.address, '"') << "  " << line.where
@@ -311,7 +338,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
             << (blanks == 1 ? "" : "s")
             << ": the address part is padded to the width, the line is not\n";
       }
-      continue;
+      return;
     }
     const uint32_t target = gate.definition.targetNumber;
     const uint32_t length = ZelStringLengthOf(gate.definition.sizeWord);
@@ -326,7 +353,6 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     row["addressPart"] = Escape(part);
     row["swapCode"] = code;
     row["exchanges"] = {{"swapBytes", exchanges.swapBytes}, {"swapWords", exchanges.swapWords}};
-    gates.push_back(row);
     if (loud) {
       out << "  " << Pad(number, 6) << Pad(std::to_string(target), 5)
           << Pad(std::to_string(length), 8) << Pad(std::to_string(size), 7)
@@ -394,8 +420,8 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
         }
       }
       row["live"] = live;
-      gates.back() = row;
     }
+    if (streamed) streamed->Add(row);
     if (length == 0) {
       warnings.Add("length 0", line.where,
                    which +
@@ -426,10 +452,21 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
                    which + ": " + zel + " has no swap entry in " + Escape(intFile) +
                        " while other targets have; it keeps " + std::to_string(code));
     }
+  };
+  for (const GateSource& source : options.sources) {
+    if (!source.list) {
+      checkGate(GateLine{source.text, source.where});
+    } else if (!ReadGateList(source.text, checkGate, blank)) {
+      std::cout.flush();
+      std::cerr << "zelhost check: reading " << Quote(source.text) << " failed\n";
+      return kCannotRun;
+    }
   }
-  for (const std::string& where : options.blankLines) {
+  for (const std::string& where : namedBlankLines) {
     out << "  " << where << ": a line of blanks only, not a gate address (remove it)\n";
-    status = kFindings;
+  }
+  if (blankLines > namedBlankLines.size()) {
+    out << "  and " << blankLines - namedBlankLines.size() << " more lines of blanks only\n";
   }
 
   out << "zelhost warnings (the tool's own, not the driver's):\n";
@@ -440,22 +477,17 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   for (const auto& [kind, count] : warnings.Unshown()) {
     out << "  and " << count << " more '" << kind << "' warnings\n";
   }
-  document["gates"] = gates;
-  document["blankLines"] = options.blankLines;
-  document["warnings"] = WarningsJson(warnings);
-  document["summary"] = {{"gates", options.gates.size()},
-                         {"refused", refused},
-                         {"coldStartFaults", faults},
-                         {"warnings", warnings.Total()},
-                         {"blankLines", options.blankLines.size()},
-                         {"liveReadsFailed", liveFailures}};
-  document["exitStatus"] = status;
-  if (options.json) PrintJson(document);
-  out << "summary: " << options.gates.size() << " gates, " << refused << " refused, " << faults
+  Json tail;
+  tail["blankLines"] = namedBlankLines;
+  tail["warnings"] = WarningsJson(warnings);
+  tail["summary"] = {{"gates", checked},          {"refused", refused},
+                     {"coldStartFaults", faults}, {"warnings", warnings.Total()},
+                     {"blankLines", blankLines},  {"liveReadsFailed", liveFailures}};
+  tail["exitStatus"] = status;
+  if (streamed) streamed->Finish(tail);
+  out << "summary: " << checked << " gates, " << refused << " refused, " << faults
       << " cold-start faults, " << warnings.Total() << " warnings"
-      << (options.blankLines.empty()
-              ? ""
-              : ", " + std::to_string(options.blankLines.size()) + " blank lines")
+      << (blankLines == 0 ? "" : ", " + std::to_string(blankLines) + " blank lines")
       << (options.readLive ? ", " + std::to_string(liveFailures) + " live reads failed" : "")
       << "\n";
   return status;

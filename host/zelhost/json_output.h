@@ -27,6 +27,19 @@ Json WarningsJson(const Warnings& warnings);
 // Prints the document, indented, and a line end.
 void PrintJson(const Json& document);
 
+// One JSON document on standard output, printed as it is made: the members of head, then an
+// array under key whose elements come one by one, then the members of tail. The same text
+// PrintJson would give for the whole document, without holding the array.
+class StreamedDocument {
+ public:
+  StreamedDocument(const Json& head, const std::string& key);
+  void Add(const Json& element);
+  void Finish(const Json& tail);
+
+ private:
+  bool empty_ = true;
+};
+
 }  // namespace zelhost
 
 #endif

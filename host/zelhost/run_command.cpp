@@ -113,18 +113,18 @@ class Scenario {
   // The tool's own warnings: no finding, but shown even with --quiet.
   void Warn(const std::string& what) {
     if (!json_) std::cout << "  warning: " << what << "\n";
-    warningList_.push_back({{"line", line_}, {"text", what}});
+    Listed(warningList_, {{"line", line_}, {"text", what}});
     ++warnings_;
   }
   void Finding(std::size_t line, const std::string& what) {
     std::cout.flush();
     std::cerr << name_ << ":" << line << ": " << what << "\n";
-    findingList_.push_back({{"line", line}, {"text", what}});
+    Listed(findingList_, {{"line", line}, {"text", what}});
     ++findings_;
   }
   // Adds to the JSON entry of the last request.
   void Note(const char* key, const Json& value) {
-    if (!requestList_.empty()) requestList_.back()[key] = value;
+    if (!request_.is_null()) request_[key] = value;
   }
   // A request's outcome: shown, and kept for the expectations that may follow.
   void Outcome(const std::string& request, const CallOutcome& outcome);
@@ -139,7 +139,19 @@ class Scenario {
   std::string name_;
   bool quiet_;
   bool json_;
-  Json requestList_ = Json::array();
+  // With --json: the document is printed as the run goes, one request at a time (the last one
+  // is kept until the next, for its notes); of the other lists only the first kListed entries
+  // are kept, and the summary counts them all.
+  static constexpr std::size_t kListed = 1000;
+  void Listed(Json& list, Json entry) {
+    if (json_ && list.size() < kListed) list.push_back(std::move(entry));
+  }
+  void FlushRequest() {
+    if (streamed_ && !request_.is_null()) streamed_->Add(request_);
+    request_ = nullptr;
+  }
+  std::optional<StreamedDocument> streamed_;
+  Json request_ = nullptr;
   Json expectationList_ = Json::array();
   Json findingList_ = Json::array();
   Json warningList_ = Json::array();
@@ -210,6 +222,10 @@ std::string CommandNames() {
 }
 
 int Scenario::Run(std::istream& input) {
+  if (json_) {
+    streamed_.emplace(Json{{"command", "run"}, {"version", ZELSTR_VERSION}, {"scenario", name_}},
+                      "requests");
+  }
   input_ = &input;
   std::string text;
   int status = kClean;
@@ -246,21 +262,18 @@ int Scenario::Run(std::istream& input) {
   if (status == kClean) SettlePending();
   const int exitStatus = status == kCannotRun ? kCannotRun : (findings_ > 0 ? kFindings : kClean);
   if (json_) {
-    PrintJson({{"command", "run"},
-               {"version", ZELSTR_VERSION},
-               {"scenario", name_},
-               {"requests", requestList_},
-               {"expectations", expectationList_},
-               {"findings", findingList_},
-               {"warnings", warningList_},
-               {"error", error_},
-               {"summary",
-                {{"requests", requests_},
-                 {"expectations", expectations_},
-                 {"findings", findings_},
-                 {"warnings", warnings_},
-                 {"stopped", status == kCannotRun}}},
-               {"exitStatus", exitStatus}});
+    FlushRequest();
+    streamed_->Finish({{"expectations", expectationList_},
+                       {"findings", findingList_},
+                       {"warnings", warningList_},
+                       {"error", error_},
+                       {"summary",
+                        {{"requests", requests_},
+                         {"expectations", expectations_},
+                         {"findings", findings_},
+                         {"warnings", warnings_},
+                         {"stopped", status == kCannotRun}}},
+                       {"exitStatus", exitStatus}});
     return exitStatus;
   }
   std::cout << "summary: " << requests_ << " requests, " << expectations_ << " expectations, "
@@ -277,10 +290,13 @@ void Scenario::SettlePending() {
 void Scenario::Outcome(const std::string& request, const CallOutcome& outcome) {
   SettlePending();
   ++requests_;
-  requestList_.push_back({{"line", line_},
-                          {"request", request},
-                          {"result", outcome.result},
-                          {"messages", MessagesJson(outcome.messages)}});
+  if (json_) {
+    FlushRequest();
+    request_ = {{"line", line_},
+                {"request", request},
+                {"result", outcome.result},
+                {"messages", MessagesJson(outcome.messages)}};
+  }
   Say(request + " -> " + std::to_string(outcome.result));
   bool fault = false;
   for (const DriverMessage& message : outcome.messages) {
@@ -672,7 +688,7 @@ void Scenario::ExpectCommand(const Words& words) {
     }
   }
   if (checksOutcome) pending_.clear();  // checked: met, or a finding of its own
-  expectationList_.push_back({{"line", line_}, {"met", met}, {"expected", wanted}, {"got", came}});
+  Listed(expectationList_, {{"line", line_}, {"met", met}, {"expected", wanted}, {"got", came}});
   if (!met) {
     Finding(line_, "expected " + wanted + ", got " + came);
     return;
