@@ -152,6 +152,12 @@ MUTATIONS = [
     ("swap-limit-72", "src/gates/byte_order.cpp",
      "constexpr std::size_t kSwapLimit = ZEL_MAX_STRING_LENGTH;",
      "constexpr std::size_t kSwapLimit = ZEL_MAX_STRING_LENGTH - 8;"),
+    ("wide-nul-never-seen", "src/gates/byte_order.cpp",
+     "_mm_cmpeq_epi8(block, zero)) != 0) break;", "_mm_cmpeq_epi8(block, zero)) == 0xFFFF) break;"),
+    ("wide-words-shift", "src/gates/byte_order.cpp",
+     "_mm_srli_epi32(block, 16)", "_mm_srli_epi32(block, 8)"),
+    ("wide-bytes-shift", "src/gates/byte_order.cpp",
+     "_mm_srli_epi16(block, 8)", "_mm_srli_epi16(block, 4)"),
     ("bytes-only-for-2", "src/gates/byte_order.h", "elementSize >= 2 &&", "elementSize == 2 &&"),
     ("words-for-2", "src/gates/byte_order.h", "elementSize == 4 && (swapCode", "elementSize >= 2 && (swapCode"),
     # SingleParse.

@@ -1,13 +1,17 @@
-// SwapBytes and SwapWords, eight bytes at a time: each 8-byte block is loaded and stored with
-// memcpy (no alignment assumed) and exchanged with masks and a rotation that act on byte
-// positions in memory, so the result is the same on either byte order. A block that holds a
-// NUL is finished unit by unit (SwapBytes) or group by group (SwapWords), and the exchange
+// SwapBytes and SwapWords, sixteen bytes at a time where the build targets SSE2, else eight:
+// each block is loaded and stored with memcpy (no alignment assumed) and exchanged with masks
+// and shifts that act on byte positions in memory, so the result is the same on either byte
+// order. From the first block that holds a NUL on, 8-byte blocks are taken, and one that
+// holds a NUL is finished unit by unit (SwapBytes) or group by group (SwapWords): the exchange
 // stops after the unit or group that holds the first NUL, never beyond offset 79.
 #include "gates/byte_order.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zelstr {
 namespace {
@@ -47,10 +51,54 @@ void ExchangeGroup(char* group) {
   std::memcpy(group + 2, half, 2);
 }
 
+#if defined(__SSE2__)
+constexpr std::size_t kWideBlock = 16;
+static_assert(kSwapLimit % kWideBlock == 0, "whole wide blocks up to the limit");
+
+// The offset of the first 16-byte block that holds a NUL (kSwapLimit when none does); every
+// block before it is exchanged by exchange.
+template <typename Exchange>
+std::size_t ExchangeWideBlocks(char* buffer, Exchange exchange) {
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t at = 0;
+  for (; at < kSwapLimit; at += kWideBlock) {
+    __m128i block;
+    std::memcpy(&block, buffer + at, kWideBlock);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0) break;
+    block = exchange(block);
+    std::memcpy(buffer + at, &block, kWideBlock);
+  }
+  return at;
+}
+#endif
+
+// Where the 8-byte blocks begin: past the wide blocks without a NUL, where there are any.
+std::size_t SwapBytesWide(char* buffer) {
+#if defined(__SSE2__)
+  return ExchangeWideBlocks(buffer, [](__m128i block) {
+    return _mm_or_si128(_mm_slli_epi16(block, 8), _mm_srli_epi16(block, 8));
+  });
+#else
+  (void)buffer;
+  return 0;
+#endif
+}
+
+std::size_t SwapWordsWide(char* buffer) {
+#if defined(__SSE2__)
+  return ExchangeWideBlocks(buffer, [](__m128i block) {
+    return _mm_or_si128(_mm_slli_epi32(block, 16), _mm_srli_epi32(block, 16));
+  });
+#else
+  (void)buffer;
+  return 0;
+#endif
+}
+
 }  // namespace
 
 void SwapBytes(char* buffer) {
-  for (std::size_t at = 0; at < kSwapLimit; at += kBlock) {
+  for (std::size_t at = SwapBytesWide(buffer); at < kSwapLimit; at += kBlock) {
     uint64_t block;
     std::memcpy(&block, buffer + at, kBlock);
     if (!HasNul(block)) {
@@ -67,7 +115,7 @@ void SwapBytes(char* buffer) {
 }
 
 void SwapWords(char* buffer) {
-  for (std::size_t at = 0; at < kSwapLimit; at += kBlock) {
+  for (std::size_t at = SwapWordsWide(buffer); at < kSwapLimit; at += kBlock) {
     uint64_t block;
     std::memcpy(&block, buffer + at, kBlock);
     if (!HasNul(block)) {

@@ -30,10 +30,21 @@ int32_t Refuse(const char* message, const char* quoted) {
   return ZEL_RESULT_FAILED;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Reads a field with "%02u" or "%1u" starting at column; the number may run on into the
-// columns after it, as formatted input does.
+// columns after it, as formatted input does. A field of width digits, the usual case, reads
+// as formatted input reads it without going through it.
 bool ReadField(const char* work, int32_t column, int width, uint32_t& value) {
   const char* cursor = work + column;
+  if (width == kOneDigit && IsDigit(cursor[0])) {
+    value = static_cast<uint32_t>(cursor[0] - '0');
+    return true;
+  }
+  if (width == kTwoDigits && IsDigit(cursor[0]) && IsDigit(cursor[1])) {
+    value = static_cast<uint32_t>((cursor[0] - '0') * 10 + (cursor[1] - '0'));
+    return true;
+  }
   return ReadUnsigned(cursor, width, value);
 }
 
@@ -83,7 +94,7 @@ int32_t SingleParse(const DriverRequest* request) {
   gate.sizeWord = ZelMakeSizeWord(stringLength, elementSize);
 
   char part[kAddressBufferSize];
-  ExtractAddress(work, part, gasLength);
+  CutAddressPart(work, length, part, gasLength);  // length is the copy's: at most 36
   const uint32_t result = OrlParseBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(target), part,
                                         stringLength / elementSize) &
                           ORL_RESULT_MASK;
