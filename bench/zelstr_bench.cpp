@@ -1,15 +1,26 @@
-// What each request costs on the host's scan thread, beside the least code that does the same
-// work (its floor), in one run. After the run a table gives each benchmark's ratio to its
-// floor and whether it meets its aim:
-//   dispatch within 2 ns of its floor; reads and writes at most 1.5 times their floor;
-//   ColdStart at most 2 times reading the file with fgets, and linear in the file's size.
+// What each request costs on the host's scan thread, beside the least that any correct
+// implementation must do (its floor), in one run. After the run a table gives each
+// benchmark's ratio to its floor and whether it meets its aim:
+//   dispatch within 1 ns of a bare table call; SingleParse at most 2 times its floor; reads
+//   and writes at most 1.5 times their floor; ColdStart at most 2 times reading the file with
+//   fgets, and linear in the file's size.
+// With --instructions N each benchmark runs N iterations once, and under valgrind's callgrind
+// (scripts/bench-instructions.sh) each dumps the instructions of its loop alone, which do not
+// drift with the machine's load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ZELSTR_BENCH_CALLGRIND 1
+#endif
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,10 +42,41 @@ struct QuietHost {
   }
 };
 
-int32_t Call(DriverInstance* instance, uint32_t code, void* subject, int32_t ownNumber = 2) {
-  DriverRequest request = zelstr_test::MakeRequest(code, instance, ownNumber, subject);
-  benchmark::DoNotOptimize(request);
-  return ZelMain(&request);
+// Under callgrind, collects the instructions of one benchmark's loop and dumps them under its
+// name (a no-op elsewhere, and when no name is set).
+class Counted {
+ public:
+  explicit Counted(const char* name) : name_(name) {
+#ifdef ZELSTR_BENCH_CALLGRIND
+    if (name_ != nullptr) {
+      CALLGRIND_ZERO_STATS;
+      CALLGRIND_TOGGLE_COLLECT;
+    }
+#endif
+  }
+  ~Counted() {
+#ifdef ZELSTR_BENCH_CALLGRIND
+    if (name_ != nullptr) {
+      CALLGRIND_TOGGLE_COLLECT;
+      CALLGRIND_DUMP_STATS_AT(name_);
+    }
+#endif
+  }
+  Counted(const Counted&) = delete;
+  Counted& operator=(const Counted&) = delete;
+
+ private:
+  const char* name_;
+};
+
+// The benchmark being counted (--instructions), else null.
+const char* counting = nullptr;
+
+// One request as the host sends it: its record filled before, ZelMain entered by pointer.
+int32_t Call(const DriverRequest& request) {
+  ZelMainFunction entry = &ZelMain;
+  benchmark::DoNotOptimize(entry);
+  return entry(&request);
 }
 
 // ---- Dispatch --------------------------------------------------------------------------
@@ -47,7 +89,8 @@ int32_t FloorRefuse(const DriverRequest*) {
 }
 FloorHandler floorTable[ZEL_HANDLER_SLOTS] = {nullptr, nullptr, FloorNothing, nullptr, FloorRefuse};
 
-int32_t FloorDispatch(const DriverRequest* request) {
+// A bare table call, entered as the host enters ZelMain: through a pointer.
+int32_t ZEL_STDCALL FloorDispatch(const DriverRequest* request) {
   const uint32_t code = request->functionCode;
   if (code >= ZEL_HANDLER_SLOTS) return ZEL_RESULT_NO_HANDLER;
   FloorHandler handler = floorTable[code];
@@ -58,17 +101,14 @@ void Dispatch(benchmark::State& state, uint32_t code, bool floor) {
   QuietHost host;
   DriverInstance instance{};
   const DriverRequest request = zelstr_test::MakeRequest(code, &instance);
+  ZelMainFunction entry = floor ? &FloorDispatch : &ZelMain;
+  Counted counted(counting);
   for (auto _ : state) {
+    benchmark::DoNotOptimize(entry);
     benchmark::DoNotOptimize(request);
-    benchmark::DoNotOptimize(floor ? FloorDispatch(&request) : ZelMain(&request));
+    benchmark::DoNotOptimize(entry(&request));
   }
 }
-BENCHMARK_CAPTURE(Dispatch, ZelMain / NoOp, ZEL_CODE_NOTHING_2, false);
-BENCHMARK_CAPTURE(Dispatch, Floor / ZelMain / NoOp, ZEL_CODE_NOTHING_2, true);
-BENCHMARK_CAPTURE(Dispatch, ZelMain / Refused, ZEL_CODE_BLOCK_PARSE, false);
-BENCHMARK_CAPTURE(Dispatch, Floor / ZelMain / Refused, ZEL_CODE_BLOCK_PARSE, true);
-BENCHMARK_CAPTURE(Dispatch, ZelMain / Above16, ZEL_HANDLER_SLOTS, false);
-BENCHMARK_CAPTURE(Dispatch, Floor / ZelMain / Above16, ZEL_HANDLER_SLOTS, true);
 
 // ---- GetZelInfo -------------------------------------------------------------------------
 
@@ -77,6 +117,8 @@ const char kFloorName[] = "String gates communication drv";
 void Info(benchmark::State& state, bool floor) {
   QuietHost host;
   DriverInfo info{};
+  const DriverRequest request = zelstr_test::MakeRequest(ZEL_CODE_GET_ZEL_INFO, nullptr, 2, &info);
+  Counted counted(counting);
   for (auto _ : state) {
     if (floor) {
       info.word0 = 70;
@@ -88,13 +130,11 @@ void Info(benchmark::State& state, bool floor) {
       info.word28 = 0;
       err(ZEL_CLASS_INFO, "ZELSTR> GetZelInfo() exited");
     } else {
-      Call(nullptr, ZEL_CODE_GET_ZEL_INFO, &info);
+      Call(request);
     }
     benchmark::DoNotOptimize(info);
   }
 }
-BENCHMARK_CAPTURE(Info, GetZelInfo, false);
-BENCHMARK_CAPTURE(Info, Floor / GetZelInfo, true);
 
 // ---- SingleParse ------------------------------------------------------------------------
 
@@ -127,28 +167,55 @@ void Parse(benchmark::State& state, bool floor) {
   GateDefinition gate{};
   gate.addressString = "AB12    03202";
   gate.gateType = ZEL_GATE_TYPE_STRING;
+  const DriverRequest request =
+      zelstr_test::MakeRequest(ZEL_CODE_SINGLE_PARSE, &instance, 2, &gate);
+  Counted counted(counting);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(floor ? FloorParse(gate, instance)
-                                   : Call(&instance, ZEL_CODE_SINGLE_PARSE, &gate));
+    benchmark::DoNotOptimize(floor ? FloorParse(gate, instance) : Call(request));
     benchmark::DoNotOptimize(gate);
   }
 }
-BENCHMARK_CAPTURE(Parse, SingleParse, false);
-BENCHMARK_CAPTURE(Parse, Floor / SingleParse, true);
 
 // ---- SingleRead and SingleWrite -----------------------------------------------------------
 
-void Transfer(benchmark::State& state, uint32_t code, bool floor) {
-  const auto elementSize = static_cast<uint32_t>(state.range(0));
-  const auto swapCode = static_cast<uint8_t>(state.range(1));
+// The floor's exchanges: one unconditional pass over the string's bytes, eight at a time, with
+// no stopping rule. Exchanging the bytes of each 16-bit unit, and the 16-bit halves of each
+// 32-bit group, are the same masks and shifts on either byte order.
+void FloorExchange(char* buffer, uint32_t length, bool bytes, bool words) {
+  for (uint32_t at = 0; at < length; at += 8) {
+    uint64_t block;
+    std::memcpy(&block, buffer + at, 8);
+    if (bytes) {
+      block = ((block & 0x00FF00FF00FF00FFull) << 8) | ((block >> 8) & 0x00FF00FF00FF00FFull);
+    }
+    if (words) {
+      block = ((block & 0x0000FFFF0000FFFFull) << 16) | ((block >> 16) & 0x0000FFFF0000FFFFull);
+    }
+    std::memcpy(buffer + at, &block, 8);
+  }
+}
+
+// The address-part cut: the string's length, a copy of its first width characters, the
+// trailing blanks taken off.
+void FloorCut(const char* address, char (&part)[256], int32_t width) {
+  std::size_t length = std::strlen(address);
+  if (length > static_cast<std::size_t>(width)) length = static_cast<std::size_t>(width);
+  std::memcpy(part, address, length);
+  while (length > 0 && part[length - 1] == ' ') --length;
+  part[length] = '\0';
+}
+
+void Transfer(benchmark::State& state, uint32_t code, bool floor, int64_t size, int64_t swap) {
+  const auto elementSize = static_cast<uint32_t>(size);
+  const auto swapCode = static_cast<uint8_t>(swap);
   QuietHost host;
-  uint8_t memory[80];
-  for (int i = 0; i < 80; ++i) memory[i] = static_cast<uint8_t>('0' + i % 64);
+  uint8_t memory[88];
+  for (int i = 0; i < 88; ++i) memory[i] = static_cast<uint8_t>('0' + i % 64);
   OrlSimSetCopyOnly(1, memory, elementSize);
   DriverInstance instance{};
   instance.gasLength = 8;
   instance.swapTable[3] = swapCode;
-  char value[ZEL_VALUE_BUFFER_SIZE];
+  char value[88];
   std::memcpy(value, memory, 80);
   value[80] = '\0';
   GateAccess access{};
@@ -158,39 +225,30 @@ void Transfer(benchmark::State& state, uint32_t code, bool floor) {
   access.targetNumber = 3;
   access.sizeWord = ZelMakeSizeWord(ZEL_MAX_STRING_LENGTH, elementSize);
   access.valueBuffer = value;
-  const bool bytes = elementSize >= 2 && (swapCode & 1);
-  const bool words = elementSize == 4 && (swapCode & 2);
+  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(elementSize, swapCode);
+  const uint32_t count = ZEL_MAX_STRING_LENGTH / elementSize;
+  const DriverRequest request = zelstr_test::MakeRequest(code, &instance, 2, &access);
+  Counted counted(counting);
   for (auto _ : state) {
     if (!floor) {
-      benchmark::DoNotOptimize(Call(&instance, code, &access));
+      benchmark::DoNotOptimize(Call(request));
     } else if (code == ZEL_CODE_SINGLE_READ) {
-      std::memcpy(value, memory, 80);
-      if (words) zelstr::SwapWords(value);
-      if (bytes) zelstr::SwapBytes(value);
-      value[80] = '\0';
+      char part[256];
+      FloorCut(access.addressString, part, instance.gasLength);
+      benchmark::DoNotOptimize(OrlReadBlock(ORL_MODE_DEFAULT, 3, part, count, value, 0));
+      FloorExchange(value, ZEL_MAX_STRING_LENGTH, exchanges.swapBytes, exchanges.swapWords);
+      value[ZEL_MAX_STRING_LENGTH] = '\0';
     } else {
-      if (bytes) zelstr::SwapBytes(value);
-      if (words) zelstr::SwapWords(value);
-      std::memcpy(memory, value, 80);
-      if (words) zelstr::SwapWords(value);
-      if (bytes) zelstr::SwapBytes(value);
+      char part[256];
+      FloorCut(access.addressString, part, instance.gasLength);
+      FloorExchange(value, ZEL_MAX_STRING_LENGTH, exchanges.swapBytes, exchanges.swapWords);
+      benchmark::DoNotOptimize(OrlWriteBlock(ORL_MODE_DEFAULT, 3, part, count, value));
+      FloorExchange(value, ZEL_MAX_STRING_LENGTH, exchanges.swapBytes, exchanges.swapWords);
     }
     benchmark::DoNotOptimize(value);
     benchmark::ClobberMemory();
   }
 }
-void TransferArguments(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"size", "swap"});
-  for (int64_t size : {1, 2, 4}) {
-    for (int64_t swap = 0; swap < 4; ++swap) b->Args({size, swap});
-  }
-}
-BENCHMARK_CAPTURE(Transfer, SingleRead, ZEL_CODE_SINGLE_READ, false)->Apply(TransferArguments);
-BENCHMARK_CAPTURE(Transfer, Floor / SingleRead, ZEL_CODE_SINGLE_READ, true)
-    ->Apply(TransferArguments);
-BENCHMARK_CAPTURE(Transfer, SingleWrite, ZEL_CODE_SINGLE_WRITE, false)->Apply(TransferArguments);
-BENCHMARK_CAPTURE(Transfer, Floor / SingleWrite, ZEL_CODE_SINGLE_WRITE, true)
-    ->Apply(TransferArguments);
 
 // ---- ColdStart ----------------------------------------------------------------------------
 
@@ -218,12 +276,13 @@ std::filesystem::path IntFileDirectory(int64_t lines) {
   return directory;
 }
 
-void ColdStart(benchmark::State& state, bool floor) {
-  const int64_t lines = state.range(0);
+void ColdStart(benchmark::State& state, bool floor, int64_t lines) {
   QuietHost host;
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(IntFileDirectory(lines));
   DriverInstance instance{};
+  const DriverRequest request = zelstr_test::MakeRequest(ZEL_CODE_COLD_START, &instance);
+  Counted counted(counting);
   for (auto _ : state) {
     if (floor) {
       std::FILE* file = std::fopen("ZELSTR.INT", "r");
@@ -233,24 +292,90 @@ void ColdStart(benchmark::State& state, bool floor) {
       std::fclose(file);
       benchmark::DoNotOptimize(count);
     } else {
-      benchmark::DoNotOptimize(Call(&instance, ZEL_CODE_COLD_START, nullptr));
+      benchmark::DoNotOptimize(Call(request));
     }
   }
   std::filesystem::current_path(previous);
   state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK_CAPTURE(ColdStart, ColdStart, false)
-    ->ArgName("lines")
-    ->Arg(10)
-    ->Arg(10000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ColdStart, Floor / ColdStart, true)
-    ->ArgName("lines")
-    ->Arg(10)
-    ->Arg(10000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
+
+// ---- Registration -----------------------------------------------------------------------
+
+// Every benchmark, and with iterations > 0 each with exactly that many iterations (counting
+// mode: the names are kept for the dumps, which must outlive the run).
+void RegisterAll(int64_t iterations) {
+  static std::vector<std::string> names;
+  const auto add = [&](const std::string& name, std::function<void(benchmark::State&)> body,
+                       int64_t scale) {
+    const int64_t runs =
+        iterations > 0 ? std::max<int64_t>(1, iterations / std::max<int64_t>(1, scale)) : 0;
+    // A dump is named "NAME xITERATIONS", so that its count can be divided.
+    names.push_back(name + " x" + std::to_string(runs));
+    const char* counted = iterations > 0 ? names.back().c_str() : nullptr;
+    benchmark::internal::Benchmark* registered =
+        benchmark::RegisterBenchmark(name.c_str(), [body, counted](benchmark::State& state) {
+          counting = counted;
+          body(state);
+          counting = nullptr;
+        });
+    if (iterations > 0) registered->Iterations(runs);
+    return registered;
+  };
+  names.reserve(64);
+  const struct {
+    const char* name;
+    uint32_t code;
+  } dispatches[] = {{"NoOp", ZEL_CODE_NOTHING_2},
+                    {"Refused", ZEL_CODE_BLOCK_PARSE},
+                    {"Above16", ZEL_HANDLER_SLOTS}};
+  for (const auto& d : dispatches) {
+    for (const bool floor : {false, true}) {
+      const uint32_t code = d.code;
+      add(
+          std::string("Dispatch/") + (floor ? "Floor/" : "") + "ZelMain/" + d.name,
+          [code, floor](benchmark::State& state) { Dispatch(state, code, floor); }, 1);
+    }
+  }
+  for (const bool floor : {false, true}) {
+    add(
+        std::string("Info/") + (floor ? "Floor/" : "") + "GetZelInfo",
+        [floor](benchmark::State& state) { Info(state, floor); }, 1);
+  }
+  for (const bool floor : {false, true}) {
+    add(
+        std::string("Parse/") + (floor ? "Floor/" : "") + "SingleParse",
+        [floor](benchmark::State& state) { Parse(state, floor); }, 1);
+  }
+  for (const uint32_t code : {ZEL_CODE_SINGLE_READ, ZEL_CODE_SINGLE_WRITE}) {
+    for (const bool floor : {false, true}) {
+      for (const int64_t size : {1, 2, 4}) {
+        for (int64_t swap = 0; swap < 4; ++swap) {
+          const std::string name = std::string("Transfer/") + (floor ? "Floor/" : "") +
+                                   (code == ZEL_CODE_SINGLE_READ ? "SingleRead" : "SingleWrite") +
+                                   "/size:" + std::to_string(size) +
+                                   "/swap:" + std::to_string(swap);
+          add(
+              name,
+              [code, floor, size, swap](benchmark::State& state) {
+                Transfer(state, code, floor, size, swap);
+              },
+              1);
+        }
+      }
+    }
+  }
+  for (const bool floor : {false, true}) {
+    for (const int64_t lines : {10, 10000, 1000000}) {
+      add(
+          std::string("ColdStart/") + (floor ? "Floor/" : "") +
+              "ColdStart/lines:" + std::to_string(lines),
+          [floor, lines](benchmark::State& state) { ColdStart(state, floor, lines); },
+          // the instructions of a cold start grow with its lines: fewer iterations
+          lines >= 10000 ? iterations : 10)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+}
 
 // ---- The table of ratios ------------------------------------------------------------------
 
@@ -280,8 +405,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string aim = "-";
       bool met = true;
       if (name.rfind("Dispatch/", 0) == 0) {
-        met = ns - floor->second <= 2.0;
-        aim = "within 2 ns";
+        met = ns - floor->second <= 1.0;
+        aim = "within 1 ns";
+      } else if (name.rfind("Parse/", 0) == 0) {
+        met = ns <= 2.0 * floor->second;
+        aim = "at most 2x";
       } else if (name.rfind("Transfer/", 0) == 0) {
         met = ns <= 1.5 * floor->second;
         aim = "at most 1.5x";
@@ -326,6 +454,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --instructions N: counting mode, N iterations per benchmark, no ratios.
+  int64_t iterations = 0;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--instructions") != 0) continue;
+    iterations = std::atoll(argv[i + 1]);
+    for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+    argc -= 2;
+    break;
+  }
+  RegisterAll(iterations);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
