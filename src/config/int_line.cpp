@@ -29,7 +29,12 @@ bool ReadSwapEntry(const char* text, uint32_t& target, uint32_t& code) {
 
 IntLine ClassifyIntLine(const char* piece) {
   IntLine line{IntLineKind::kIllegal, 0, 0, 0, false, false};
-  if (std::strncmp(piece, kWidthKey, kWidthKeyLength) == 0) {
+  // An empty line (a piece is "\n" then) or a comment can be neither of the two settings.
+  if (piece[0] == '\n' || piece[0] == '*') {
+    line.kind = IntLineKind::kBlankOrComment;
+    return line;
+  }
+  if (piece[0] == kWidthKey[0] && std::strncmp(piece, kWidthKey, kWidthKeyLength) == 0) {
     const char* cursor = piece + kWidthKeyLength;
     int32_t width = 0;
     if (ReadSigned(cursor, kWidthDigits, width) && width >= 0 && width <= ZEL_GAS_LENGTH_MAX) {
@@ -46,7 +51,6 @@ IntLine ClassifyIntLine(const char* piece) {
     line.codeInRange = line.code <= ZEL_SWAP_CODE_MAX;
     return line;
   }
-  if (piece[0] == '\n' || piece[0] == '*') line.kind = IntLineKind::kBlankOrComment;
   return line;
 }
 

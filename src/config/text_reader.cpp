@@ -40,6 +40,9 @@ int NextChar(TextReader& reader) {
   return c;
 }
 
+// The bytes that do not read as themselves in text mode.
+bool IsSpecial(unsigned char c) { return c == '\n' || c == '\r' || c == kEndOfFileMark; }
+
 }  // namespace
 
 void StartReading(TextReader& reader, std::FILE* file) {
@@ -57,6 +60,28 @@ bool ReadPiece(TextReader& reader, char (&piece)[kPieceSize]) {
 bool ReadPiece(TextReader& reader, char (&piece)[kPieceSize], std::size_t& length) {
   length = 0;
   while (length < kPieceSize - 1) {
+    if (reader.next == reader.filled && !Refill(reader)) break;
+    // The characters that read as themselves are copied as one run; LF, CR and 0x1A go
+    // through NextChar, one at a time.
+    const unsigned char* run = reader.chunk + reader.next;
+    const std::size_t room = kPieceSize - 1 - length;
+    const std::size_t left = reader.filled - reader.next;
+    const std::size_t limit = left < room ? left : room;
+    char* out = piece + length;
+    std::size_t plain = 0;
+    for (; plain < limit && !IsSpecial(run[plain]); ++plain)
+      out[plain] = static_cast<char>(run[plain]);
+    length += plain;
+    reader.next += plain;
+    if (plain == limit) continue;
+    // The usual line ends, LF or CR LF within the chunk, without NextChar.
+    const unsigned char special = run[plain];
+    if (special == '\n' ||
+        (special == '\r' && reader.next + 1 < reader.filled && run[plain + 1] == '\n')) {
+      reader.next += special == '\n' ? 1 : 2;
+      piece[length++] = '\n';
+      break;
+    }
     const int c = NextChar(reader);
     if (c == kEnd) break;
     piece[length++] = static_cast<char>(c);

@@ -90,14 +90,19 @@ int32_t SingleParse(const DriverRequest* request) {
   if (!ReadField(work, gasLength + 4, kOneDigit, elementSize) || !ZelIsElementSize(elementSize)) {
     return Refuse(kBadElementSize, work);
   }
-  if (stringLength % elementSize != 0) return Refuse(kNotMultiple, work);
+  // Element sizes are powers of two: a mask and a shift instead of dividing.
+  if ((stringLength & (elementSize - 1u)) != 0) return Refuse(kNotMultiple, work);
   gate.sizeWord = ZelMakeSizeWord(stringLength, elementSize);
 
-  char part[kAddressBufferSize];
-  CutAddressPart(work, length, part, gasLength);  // length is the copy's: at most 36
-  const uint32_t result = OrlParseBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(target), part,
-                                        stringLength / elementSize) &
-                          ORL_RESULT_MASK;
+  // The address part, cut in the working copy itself: its first gasLength characters without
+  // their trailing blanks (the string is longer than that, as the length check made sure).
+  char* const part = work;
+  int32_t end = gasLength;
+  while (end > 0 && part[end - 1] == ' ') --end;
+  part[end] = '\0';
+  const uint32_t count = stringLength >> (elementSize >> 1u);  // 1, 2, 4: shift 0, 1, 2
+  const uint32_t result =
+      OrlParseBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(target), part, count) & ORL_RESULT_MASK;
   switch (result) {
     case ORL_RESULT_DONE:
       return ZEL_RESULT_DONE;
