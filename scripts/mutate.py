@@ -15,6 +15,7 @@ an unmutated suite that fails).
 
 import argparse
 import pathlib
+import signal
 import subprocess
 import sys
 import time
@@ -84,7 +85,13 @@ MUTATIONS = [
     ("cr-lf-not-joined", "src/config/text_reader.cpp",
      "if (c == '\\r' && PeekRaw(reader) == '\\n')", "if (false)"),
     ("pieces-of-254", "src/config/text_reader.cpp",
-     "while (length < kPieceSize - 1)", "while (length < kPieceSize - 2)"),
+     "const std::size_t room = kPieceSize - 1 - length;",
+     "const std::size_t room = kPieceSize - 2 - length;"),
+    ("cr-lf-inline-not-joined", "src/config/text_reader.cpp",
+     "(special == '\\r' && reader.next + 1", "(false && reader.next + 1",
+     "a CR LF not joined on the fast path goes through NextChar, which joins it: only slower"),
+    ("cr-lf-inline-past-chunk", "src/config/text_reader.cpp",
+     "reader.next + 1 < reader.filled", "reader.next + 1 <= reader.filled"),
     ("lines-run-on", "src/config/text_reader.cpp", "    if (c == '\\n') break;\n", ""),
     ("read-error-retried", "src/config/text_reader.cpp",
      "    reader.ended = true;  // end of file", "    reader.ended = false;  // end of file",
@@ -149,9 +156,9 @@ MUTATIONS = [
      "a block wrongly taken to hold a NUL is finished unit by unit, which is exact: only slower"),
     ("unit-exchange-kept", "src/gates/byte_order.cpp", "  unit[0] = unit[1];\n  unit[1] = first;\n",
      "  unit[1] = first;\n"),
-    ("swap-limit-72", "src/gates/byte_order.cpp",
+    ("swap-limit-64", "src/gates/byte_order.cpp",
      "constexpr std::size_t kSwapLimit = ZEL_MAX_STRING_LENGTH;",
-     "constexpr std::size_t kSwapLimit = ZEL_MAX_STRING_LENGTH - 8;"),
+     "constexpr std::size_t kSwapLimit = ZEL_MAX_STRING_LENGTH - 16;"),
     ("wide-nul-never-seen", "src/gates/byte_order.cpp",
      "_mm_cmpeq_epi8(block, zero)) != 0) break;", "_mm_cmpeq_epi8(block, zero)) == 0xFFFF) break;"),
     ("wide-words-shift", "src/gates/byte_order.cpp",
@@ -179,17 +186,21 @@ MUTATIONS = [
     ("length-stored-late", "src/gates/single_parse.cpp",
      "  gate.sizeWord = stringLength;\n", ""),
     ("multiple-not-checked", "src/gates/single_parse.cpp",
-     "  if (stringLength % elementSize != 0) return Refuse(kNotMultiple, work);\n", ""),
+     "  if ((stringLength & (elementSize - 1u)) != 0) return Refuse(kNotMultiple, work);\n", ""),
     ("count-is-length", "src/gates/single_parse.cpp",
-     "part,\n                                        stringLength / elementSize)",
-     "part,\n                                        stringLength)"),
-    ("parse-mask-dropped", "src/gates/single_parse.cpp", "                          ORL_RESULT_MASK;\n  switch",
-     "                          0xFFFFFFFFu;\n  switch"),
+     "const uint32_t count = stringLength >> (elementSize >> 1u);",
+     "const uint32_t count = stringLength;"),
+    ("count-shift-off", "src/gates/single_parse.cpp",
+     "stringLength >> (elementSize >> 1u)", "stringLength >> (elementSize >> 2u)"),
+    ("part-keeps-blanks", "src/gates/single_parse.cpp",
+     "while (end > 0 && part[end - 1] == ' ') --end;", ""),
+    ("parse-mask-dropped", "src/gates/single_parse.cpp", "& ORL_RESULT_MASK;\n  switch",
+     "& 0xFFFFFFFFu;\n  switch"),
     ("not-installed-generic", "src/gates/single_parse.cpp",
      "    case ORL_RESULT_NOT_INSTALLED:\n      err(ZEL_CLASS_INFO, kNotInstalled, unsigned{target});\n      return ZEL_RESULT_FAILED;\n", ""),
     ("parse-error-quotes-string", "src/gates/single_parse.cpp",
      "err(ZEL_CLASS_INFO, kParseError, part, unsigned{target});",
-     "err(ZEL_CLASS_INFO, kParseError, work, unsigned{target});"),
+     "err(ZEL_CLASS_INFO, kParseError, gate.addressString, unsigned{target});"),
     # SingleRead and SingleWrite.
     ("read-no-nul", "src/gates/block_transfer.cpp", "  buffer[transfer.length] = '\\0';\n", ""),
     ("read-decodes-in-write-order", "src/gates/block_transfer.cpp",
@@ -247,13 +258,22 @@ def build(build_dir):
 
 
 def suite_passes(build_dir):
-    # The embedded build configures afresh from the source and tests no behaviour of ours.
+    # The embedded build configures afresh from the source and tests no behaviour of ours; the
+    # live Modbus tests and the tool's memory test take seconds each and see the driver only
+    # through what the rest of the suite pins.
     result = run(["ctest", "--test-dir", str(build_dir), "-j2", "--timeout", "120",
-                  "--stop-on-failure", "-E", "zelstr_embedded_build"])
+                  "--stop-on-failure", "-E",
+                  "zelstr_embedded_build|zelstr_modbus|zelhost_streaming_memory"])
     return result.returncode == 0
 
 
+def stop_on_term(signum, frame):
+    """A termination request unwinds like Ctrl-C, so that the mutated file is restored."""
+    raise KeyboardInterrupt
+
+
 def main():
+    signal.signal(signal.SIGTERM, stop_on_term)
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build-dir", default=str(ROOT / "build" / "mutate"))
     parser.add_argument("--only", nargs="*", help="run only these mutation ids")
