@@ -138,18 +138,19 @@ void Info(benchmark::State& state, bool floor) {
 
 // ---- SingleParse ------------------------------------------------------------------------
 
-// Fixed columns, no white space or signs: the same decoding, and the same call.
+// The same copy, the three numbers read at their columns (which the instance's width places),
+// the cut and the same call: no checks, no white space or signs, no messages.
 int32_t FloorParse(GateDefinition& gate, DriverInstance& instance) {
   char work[256];
   const std::size_t length = std::strlen(gate.addressString);
-  if (length != 13) return ZEL_RESULT_FAILED;
   std::memcpy(work, gate.addressString, length + 1);
   gate.gateNumber = instance.gateCount++;
-  gate.targetNumber = static_cast<uint32_t>((work[8] - '0') * 10 + (work[9] - '0'));
-  const uint32_t strlength = static_cast<uint32_t>((work[10] - '0') * 10 + (work[11] - '0'));
-  const uint32_t elementSize = static_cast<uint32_t>(work[12] - '0');
+  const char* numbers = work + instance.gasLength;
+  gate.targetNumber = static_cast<uint32_t>((numbers[0] - '0') * 10 + (numbers[1] - '0'));
+  const uint32_t strlength = static_cast<uint32_t>((numbers[2] - '0') * 10 + (numbers[3] - '0'));
+  const uint32_t elementSize = static_cast<uint32_t>(numbers[4] - '0');
   gate.sizeWord = ZelMakeSizeWord(strlength, elementSize);
-  std::size_t end = 8;
+  int32_t end = instance.gasLength;
   while (end > 0 && work[end - 1] == ' ') --end;
   work[end] = '\0';
   return OrlParseBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(gate.targetNumber), work,
@@ -319,6 +320,11 @@ void RegisterAll(int64_t iterations) {
           counting = nullptr;
         });
     if (iterations > 0) registered->Iterations(runs);
+    // Interference from the rest of the machine only ever adds time: with repetitions, the
+    // fastest of them stands for the benchmark.
+    registered->ComputeStatistics("min", [](const std::vector<double>& times) {
+      return *std::min_element(times.begin(), times.end());
+    });
     return registered;
   };
   names.reserve(64);
@@ -382,11 +388,11 @@ void RegisterAll(int64_t iterations) {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the benchmark, else its one run.
+    // With repetitions their minimum stands for the benchmark, else its one run.
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type != Run::RT_Iteration && !median) continue;
+      const bool minimum = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (run.run_type != Run::RT_Iteration && !minimum) continue;
       nanoseconds_[run.run_name.str()] = run.GetAdjustedCPUTime() * Scale(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
