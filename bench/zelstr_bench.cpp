@@ -210,15 +210,16 @@ void Transfer(benchmark::State& state, uint32_t code, bool floor, int64_t size, 
   const auto elementSize = static_cast<uint32_t>(size);
   const auto swapCode = static_cast<uint8_t>(swap);
   QuietHost host;
-  uint8_t memory[88];
-  for (int i = 0; i < 88; ++i) memory[i] = static_cast<uint8_t>('0' + i % 64);
+  uint8_t memory[ZEL_MAX_STRING_LENGTH];
+  for (uint32_t i = 0; i < ZEL_MAX_STRING_LENGTH; ++i)
+    memory[i] = static_cast<uint8_t>('0' + i % 64);
   OrlSimSetCopyOnly(1, memory, elementSize);
   DriverInstance instance{};
   instance.gasLength = 8;
   instance.swapTable[3] = swapCode;
-  char value[88];
-  std::memcpy(value, memory, 80);
-  value[80] = '\0';
+  char value[ZEL_VALUE_BUFFER_SIZE];
+  std::memcpy(value, memory, ZEL_MAX_STRING_LENGTH);
+  value[ZEL_MAX_STRING_LENGTH] = '\0';
   GateAccess access{};
   access.addressString = elementSize == 1   ? "AB12    03801"
                          : elementSize == 2 ? "AB12    03802"

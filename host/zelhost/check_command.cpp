@@ -219,6 +219,44 @@ bool ClearlyBetter(int better, int than) {
   return better >= than + kMargin;
 }
 
+struct SwapProposal {
+  unsigned code;
+  std::string text;
+};
+
+// The swap code of the same element size whose text reads best, when it reads clearly better
+// than text, the one that code gives.
+std::optional<SwapProposal> BetterSwapCode(const Bytes& fromTarget, uint32_t length, uint32_t size,
+                                           unsigned code, const std::string& text) {
+  const int score = Readability(text);
+  std::optional<SwapProposal> best;
+  int bestScore = score;
+  for (const unsigned other : OtherCodes(size, code)) {
+    std::string otherText = TextUnder(fromTarget, length, size, other);
+    const int otherScore = Readability(otherText);
+    if (otherScore > bestScore) {
+      best = SwapProposal{other, std::move(otherText)};
+      bestScore = otherScore;
+    }
+  }
+  if (best && !ClearlyBetter(bestScore, score)) best.reset();
+  return best;
+}
+
+// What to do in the INT file so that target gets code: change its entry's line, add one, or
+// make a file.
+std::string IntFileChange(const std::string& intFile, const IntFileFacts& facts, uint32_t target,
+                          unsigned code) {
+  const std::string entry = std::to_string(target) + " = " + std::to_string(code);
+  if (intFile.empty()) return "put the line '" + entry + "' into an INT file (none was found)";
+  const auto entryLine = facts.entryLines.find(target);
+  if (entryLine == facts.entryLines.end()) {
+    return "add the line '" + entry + "' to " + Escape(intFile);
+  }
+  return "change " + Escape(intFile) + " line " + std::to_string(entryLine->second) + " to '" +
+         entry + "'";
+}
+
 }  // namespace
 
 int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
@@ -372,51 +410,23 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
           out << "        " << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
         }
       } else {
-        const Bytes fromTarget =
-            read.blockCalls.empty()
-                ? Bytes{}
-                : Bytes(read.blockCalls.back().bytes,
-                        read.blockCalls.back().bytes + read.blockCalls.back().moved);
+        const Bytes fromTarget = TargetBytes(read);
         const std::string text = gate.value;
-        const int score = Readability(text);
         live["text"] = Escape(text);
         live["targetBytes"] = HexString(fromTarget);
-        live["score"] = score;
+        live["score"] = Readability(text);
         if (loud) {
           out << "        live: " << Quote(text, '"') << " under swap code " << unsigned{code}
               << "  (target " << HexString(fromTarget) << ")\n";
         }
-        unsigned bestCode = code;
-        int bestScore = score;
-        std::string bestText;
-        for (const unsigned other : OtherCodes(size, code)) {
-          const std::string otherText = TextUnder(fromTarget, length, size, other);
-          const int otherScore = Readability(otherText);
-          if (otherScore > bestScore) {
-            bestCode = other;
-            bestScore = otherScore;
-            bestText = otherText;
-          }
-        }
-        if (bestCode != code && ClearlyBetter(bestScore, score)) {
-          live["proposedSwapCode"] = bestCode;
-          live["proposedText"] = Escape(bestText);
-          const std::string entry = std::to_string(target) + " = " + std::to_string(bestCode);
-          const auto entryLine = facts.entryLines.find(target);
-          std::string change;
-          if (intFile.empty()) {
-            change = "put the line '" + entry + "' into an INT file (none was found)";
-          } else if (entryLine != facts.entryLines.end()) {
-            change = "change " + Escape(intFile) + " line " + std::to_string(entryLine->second) +
-                     " to '" + entry + "'";
-          } else {
-            change = "add the line '" + entry + "' to " + Escape(intFile);
-          }
+        if (const auto better = BetterSwapCode(fromTarget, length, size, code, text)) {
+          live["proposedSwapCode"] = better->code;
+          live["proposedText"] = Escape(better->text);
           warnings.Add("live swap code", line.where,
-                       "gate " + number + " " + Quote(line.address, '"') + " reads " +
-                           Quote(text, '"') + " from the device under swap code " +
-                           std::to_string(code) + "; swap code " + std::to_string(bestCode) +
-                           " gives " + Quote(bestText, '"') + ": " + change);
+                       which + " reads " + Quote(text, '"') + " from the device under swap code " +
+                           std::to_string(code) + "; swap code " + std::to_string(better->code) +
+                           " gives " + Quote(better->text, '"') + ": " +
+                           IntFileChange(intFile, facts, target, better->code));
         }
       }
       row["live"] = live;

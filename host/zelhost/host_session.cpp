@@ -89,4 +89,10 @@ std::string IntFileFor(const std::filesystem::path& directory, int32_t ownNumber
   return name;
 }
 
+Bytes TargetBytes(const CallOutcome& outcome) {
+  if (outcome.blockCalls.empty()) return {};
+  const OrlSimCall& call = outcome.blockCalls.back();
+  return Bytes(call.bytes, call.bytes + call.moved);
+}
+
 }  // namespace zelhost

@@ -58,6 +58,10 @@ class HostSession {
   std::map<std::string, std::unique_ptr<HostGate>> gates_;
 };
 
+// The bytes the target received or gave in the call's last block transfer, in the target's
+// order (none when the call made no transfer).
+Bytes TargetBytes(const CallOutcome& outcome);
+
 // The exchanges that SingleRead and SingleWrite apply for an element size and swap code, as
 // the driver selects them: "SwapBytes, SwapWords", "SwapBytes", "SwapWords" or "none".
 std::string ShowExchanges(uint32_t elementSize, uint8_t swapCode);

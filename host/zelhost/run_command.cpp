@@ -46,13 +46,6 @@ bool Is(const Words& words, std::size_t at, const char* keyword) {
   return words.size() > at && !words[at].quoted && words[at].text == keyword;
 }
 
-// The bytes the target received or gave in the call's block transfer, in the target's order.
-Bytes TargetBytes(const CallOutcome& outcome) {
-  if (outcome.blockCalls.empty()) return {};
-  const OrlSimCall& call = outcome.blockCalls.back();
-  return Bytes(call.bytes, call.bytes + call.moved);
-}
-
 Bytes GateBytes(const HostGate& gate) {
   const uint32_t length = ZelStringLengthOf(gate.definition.sizeWord);
   return Bytes(gate.value,
