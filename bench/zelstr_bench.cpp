@@ -4,9 +4,10 @@
 //   dispatch within 1 ns of a bare table call; SingleParse at most 2 times its floor; reads
 //   and writes at most 1.5 times their floor; ColdStart at most 2 times reading the file with
 //   fgets, and linear in the file's size.
-// With --instructions N each benchmark runs N iterations once, and under valgrind's callgrind
-// (scripts/bench-instructions.sh) each dumps the instructions of its loop alone, which do not
-// drift with the machine's load.
+// Without flags of its own each benchmark runs 30 repetitions of 0.02 s and the fastest stands
+// for it. With --instructions N each benchmark runs N iterations once, and under valgrind's
+// callgrind (scripts/bench-instructions.sh) each dumps the instructions of its loop alone,
+// which do not drift with the machine's load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -31,14 +32,15 @@
 
 namespace {
 
-void Discard(int32_t, const char*, void*) {}
-
-// The stand-in host library with a discarding err and targets that only copy bytes.
+// The stand-in host library with targets that only copy bytes and an err that keeps and shows
+// nothing, so returns at once. Formatting and keeping a message costs the host some 30 ns,
+// the same for the driver and its floor, and on a shared machine that cost alone wanders by
+// more than the nanosecond that tells a dispatch from a bare table call.
 struct QuietHost {
   QuietHost() {
     OrlSimReset();
     OrlSimSetLogging(0);
-    OrlSimSetMessageSink(&Discard, nullptr);
+    OrlSimSetEcho(0);
   }
 };
 
@@ -470,6 +472,26 @@ int main(int argc, char** argv) {
     argc -= 2;
     break;
   }
+  // Unless told otherwise, each benchmark runs 30 short repetitions and its fastest stands for
+  // it: on a shared machine the minimum of many short runs settles where a few long runs do
+  // not (the same floor read 13 ns in one run and 25 ns in another).
+  std::vector<char*> arguments(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=30";
+  char minTime[] = "--benchmark_min_time=0.02";
+  char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+  const auto given = [&](const char* flag) {
+    return std::any_of(arguments.begin() + 1, arguments.end(), [flag](const char* argument) {
+      return std::strncmp(argument, flag, std::strlen(flag)) == 0;
+    });
+  };
+  if (iterations == 0) {
+    if (!given("--benchmark_repetitions")) arguments.push_back(repetitions);
+    if (!given("--benchmark_min_time")) arguments.push_back(minTime);
+    if (!given("--benchmark_report_aggregates_only")) arguments.push_back(aggregatesOnly);
+  }
+  argc = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  argv = arguments.data();
   RegisterAll(iterations);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

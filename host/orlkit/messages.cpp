@@ -1,5 +1,5 @@
 // err of our stand-in host library: formats the message (%s and %u only, bounded), keeps it
-// with its class and shows it.
+// with its class and shows it, or returns at once when no log, sink or echo would take it.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -61,9 +61,17 @@ void KeepMessage(int32_t messageClass, const char* text) {
   }
 }
 
+void UpdateHeard(SimState& state) {
+  state.heard.store(state.logging || state.sink != nullptr || state.echo,
+                    std::memory_order_relaxed);
+}
+
 }  // namespace orlkit
 
 extern "C" ORLKIT_API void err(int32_t messageClass, const char* format, ...) {
+  // A message that nobody keeps or shows is not formatted. The flag is read without the lock:
+  // a message raced with turning the log on may be missed, as one sent just before would be.
+  if (!orlkit::State().heard.load(std::memory_order_relaxed)) return;
   char text[ORL_SIM_MESSAGE_SIZE];
   va_list values;
   va_start(values, format);
@@ -76,6 +84,7 @@ extern "C" ORLKIT_API void OrlSimSetEcho(int32_t on) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.echo = on != 0;
+  orlkit::UpdateHeard(state);
 }
 
 extern "C" ORLKIT_API void OrlSimSetMessageSink(OrlSimMessageSink sink, void* context) {
@@ -83,12 +92,14 @@ extern "C" ORLKIT_API void OrlSimSetMessageSink(OrlSimMessageSink sink, void* co
   std::lock_guard<std::mutex> lock(state.mutex);
   state.sink = sink;
   state.sinkContext = context;
+  orlkit::UpdateHeard(state);
 }
 
 extern "C" ORLKIT_API void OrlSimSetLogging(int32_t on) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.logging = on != 0;
+  orlkit::UpdateHeard(state);
 }
 
 extern "C" ORLKIT_API uint32_t OrlSimMessageCount(void) {

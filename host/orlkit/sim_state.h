@@ -47,11 +47,17 @@ struct SimState {
   std::atomic<bool> copyOnly{false};
   std::atomic<uint8_t*> copyMemory{nullptr};
   std::atomic<uint32_t> copyElementSize{1};
+  // Whether err's messages go anywhere (log, sink or echo): err reads it without the lock and
+  // formats nothing when they do not. Set through Heard() under the lock.
+  std::atomic<bool> heard{true};
 };
 
 SimState& State();
 
 void KeepMessage(int32_t messageClass, const char* text);
+
+// Records whether messages go anywhere; the caller holds the lock.
+void UpdateHeard(SimState& state);
 
 }  // namespace orlkit
 

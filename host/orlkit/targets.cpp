@@ -142,6 +142,7 @@ extern "C" ORLKIT_API void OrlSimReset(void) {
   state.logging = true;
   state.sink = nullptr;
   state.sinkContext = nullptr;
+  orlkit::UpdateHeard(state);
   state.messageCount = 0;
   state.callCount = 0;
   std::memset(state.targets, 0, sizeof(state.targets));
