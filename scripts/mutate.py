@@ -97,6 +97,16 @@ MUTATIONS = [
      "    reader.ended = true;  // end of file", "    reader.ended = false;  // end of file",
      "at the end of the file a second fread gives 0 bytes again; only a read error that heals "
      "when retried would tell, and no test can make one"),
+    ("word-step-misses-eof-mark", "src/config/text_reader.cpp",
+     " |\n         zeroBytes(word ^ (kOnes * kEndOfFileMark))", ""),
+    ("word-step-takes-last-mark", "src/config/text_reader.cpp",
+     "__builtin_ctzll(marks)) / 8", "63 - __builtin_clzll(marks)) / 8"),
+    ("word-step-low-half-only", "src/config/text_reader.cpp",
+     "kHighBits = 0x8080808080808080u", "kHighBits = 0x0000000080808080u"),
+    ("word-step-mark-ignored", "src/config/text_reader.cpp",
+     "plain += BytesBeforeFirstMark(marks);", "plain += 0 * BytesBeforeFirstMark(marks);",
+     "a word with a special byte stops the word steps at the word's start, and the byte loop "
+     "that follows finds the same byte: only slower"),
     # ColdStart.
     ("own-number-1-passes", "src/config/cold_start.cpp",
      "constexpr int32_t kLowestOwnNumber = 2;", "constexpr int32_t kLowestOwnNumber = 1;"),
