@@ -344,10 +344,13 @@ def main():
     survivors = [i for i, o in outcome.items() if o == "SURVIVED" and i not in equivalent]
     killed = sum(1 for o in outcome.values() if o == "killed")
     stillborn = sum(1 for o in outcome.values() if o == "stillborn")
-    scored = len(outcome) - stillborn - len(equivalent & set(outcome))
+    # An equivalent mutation that survives is left out of the score; one that is killed or does
+    # not build counts as such.
+    spared = sum(1 for i, o in outcome.items() if o == "SURVIVED" and i in equivalent)
+    scored = killed + len(survivors)
     print(f"\n{len(outcome)} mutations in {len({m[1] for m in chosen})} files, {time.time() - started:.0f} s: "
           f"{killed} killed, {len(survivors)} survived, {stillborn} did not build, "
-          f"{len(equivalent & set(outcome))} marked equivalent; "
+          f"{spared} marked equivalent; "
           f"score {killed}/{scored}")
     if uncovered and not args.only:
         print(f"files without a mutation: {', '.join(uncovered)}")
