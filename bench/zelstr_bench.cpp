@@ -474,7 +474,7 @@ int main(int argc, char** argv) {
   }
   // Unless told otherwise, each benchmark runs 30 short repetitions and its fastest stands for
   // it: on a shared machine the minimum of many short runs settles where a few long runs do
-  // not (the same floor read 13 ns in one run and 25 ns in another).
+  // not (with five long runs, identical floors read from 15 to 25 ns within one run).
   std::vector<char*> arguments(argv, argv + argc);
   char repetitions[] = "--benchmark_repetitions=30";
   char minTime[] = "--benchmark_min_time=0.02";
