@@ -48,7 +48,7 @@ struct SimState {
   std::atomic<uint8_t*> copyMemory{nullptr};
   std::atomic<uint32_t> copyElementSize{1};
   // Whether err's messages go anywhere (log, sink or echo): err reads it without the lock and
-  // formats nothing when they do not. Set through Heard() under the lock.
+  // formats nothing when they do not. Set by UpdateHeard() under the lock.
   std::atomic<bool> heard{true};
 };
 
