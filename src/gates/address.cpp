@@ -31,8 +31,7 @@ void CutAddressPart(const char* source, std::size_t length, char (&destination)[
     destination[taken] = '\0';
     return;
   }
-  std::size_t end = cut;
-  while (end > 0 && source[end - 1] == ' ') --end;
+  const std::size_t end = AddressPartEnd(source, cut);
   std::memcpy(destination, source, end);
   destination[end] = '\0';
 }

@@ -11,6 +11,14 @@ namespace zelstr {
 
 constexpr std::size_t kAddressBufferSize = 256;  // at most 255 characters and a NUL
 
+// Where the address part of text ends: after its first width characters without their
+// trailing blanks. text holds at least width characters.
+inline std::size_t AddressPartEnd(const char* text, std::size_t width) {
+  std::size_t end = width;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return end;
+}
+
 // Copies source into destination and cuts it to its first width characters without their
 // trailing blanks (leading and inner blanks, and other white space, stay). A source shorter
 // than width is copied unchanged. Never writes beyond the destination: of a source of 256

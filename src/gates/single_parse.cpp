@@ -97,9 +97,7 @@ int32_t SingleParse(const DriverRequest* request) {
   // The address part, cut in the working copy itself: its first gasLength characters without
   // their trailing blanks (the string is longer than that, as the length check made sure).
   char* const part = work;
-  int32_t end = gasLength;
-  while (end > 0 && part[end - 1] == ' ') --end;
-  part[end] = '\0';
+  part[AddressPartEnd(part, static_cast<std::size_t>(gasLength))] = '\0';
   const uint32_t count = stringLength >> (elementSize >> 1u);  // 1, 2, 4: shift 0, 1, 2
   const uint32_t result =
       OrlParseBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(target), part, count) & ORL_RESULT_MASK;
