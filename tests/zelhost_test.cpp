@@ -129,12 +129,7 @@ TEST(ZelhostInput, PlainFileNamesOnly) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-// Pasted bytes: plain hex and the dumps of common tools read alike; the rest is refused with
-// its line and column.
+// Live targets: the URLs of --target and of scenarios, and what the options say when wrong.
 TEST(LiveTargets, ReadsModbusUrls) {
   struct Case {
     const char* url;
