@@ -183,14 +183,12 @@ std::string CheckHelp() {
 
 namespace {
 
-// The host text that a read of these target bytes gives under a swap code, as the driver
-// undoes the exchanges of a write: SwapWords first, then SwapBytes.
+// The host text that a read of these target bytes gives under a swap code, decoded as the
+// driver decodes a read.
 std::string TextUnder(const Bytes& fromTarget, uint32_t length, uint32_t size, unsigned code) {
   char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
   std::copy(fromTarget.begin(), fromTarget.end(), buffer);
-  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(size, code);
-  if (exchanges.swapWords) zelstr::SwapWords(buffer);
-  if (exchanges.swapBytes) zelstr::SwapBytes(buffer);
+  zelstr::ToHostOrder(zelstr::ExchangesFor(size, code), buffer);
   buffer[length] = '\0';
   return buffer;
 }

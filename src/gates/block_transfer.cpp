@@ -73,22 +73,6 @@ bool PrepareTransfer(const DriverRequest* request, const TransferTexts& texts, T
   return true;
 }
 
-// Host order to target order, before a write: bytes first, then words.
-void ToTargetOrder(const Transfer& transfer, char* buffer) {
-  if (transfer.exchanges.swapBytes) SwapBytes(buffer);
-  if (transfer.exchanges.swapWords) SwapWords(buffer);
-}
-
-// Target order to host order: the exact inverse of ToTargetOrder (each exchange undoes
-// itself, so they run in the reverse order). It gives the host its buffer back after a write,
-// and it decodes a read, so that a value that was written reads back unchanged even when its
-// NUL lies inside a 32-bit element with both exchanges on: there the two orders stop at
-// different units, and running them in the write's order would lose characters.
-void ToHostOrder(const Transfer& transfer, char* buffer) {
-  if (transfer.exchanges.swapWords) SwapWords(buffer);
-  if (transfer.exchanges.swapBytes) SwapBytes(buffer);
-}
-
 int32_t Report(const TransferTexts& texts, const Transfer& transfer, uint32_t result) {
   switch (result) {
     case ORL_RESULT_REJECTED:
@@ -118,7 +102,7 @@ int32_t SingleRead(const DriverRequest* request) {
                    transfer.count, buffer, ORL_MODE_DEFAULT) &
       ORL_RESULT_MASK;
   if (result != ORL_RESULT_DONE) return Report(kReadTexts, transfer, result);
-  ToHostOrder(transfer, buffer);
+  ToHostOrder(transfer.exchanges, buffer);
   buffer[transfer.length] = '\0';
   return ZEL_RESULT_DONE;
 }
@@ -127,11 +111,11 @@ int32_t SingleWrite(const DriverRequest* request) {
   Transfer transfer;
   if (!PrepareTransfer(request, kWriteTexts, transfer)) return ZEL_RESULT_FAILED;
   char* buffer = static_cast<const GateAccess*>(request->subject)->valueBuffer;
-  ToTargetOrder(transfer, buffer);
+  ToTargetOrder(transfer.exchanges, buffer);
   const uint32_t result = OrlWriteBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(transfer.target),
                                         transfer.addressPart, transfer.count, buffer) &
                           ORL_RESULT_MASK;
-  ToHostOrder(transfer, buffer);
+  ToHostOrder(transfer.exchanges, buffer);
   if (result != ORL_RESULT_DONE) return Report(kWriteTexts, transfer, result);
   return ZEL_RESULT_DONE;
 }
