@@ -7,13 +7,23 @@
 #   fuzz     clang's runtime libraries (libFuzzer and the sanitizers)
 #   format   clang-format-14, which checks every source against .clang-format
 #   modbus   libmodbus-dev (live targets in the stand-in), and for their tests pymodbus's
-#            server (python3-pymodbus, python3-serial-asyncio) and the client mbpoll
+#            server (python3-pymodbus, python3-serial-asyncio) and the client mbpoll; for the
+#            Windows legs libmodbus cross-built from Debian's source package
+#            (scripts/build-mingw-libmodbus.sh, with dpkg-dev, autoconf, automake, libtool)
+# With --native only what the native build and the example need: the compiler, CMake, Ninja,
+# GoogleTest, nlohmann-json and libmodbus (about a minute on a fresh machine).
 # Safe to run twice: every step checks first and says what it did or found done.
-# Usage: scripts/setup-platforms.sh [--no-wine]
+# Usage: scripts/setup-platforms.sh [--native | --no-wine]
 set -euo pipefail
 
 want_wine=1
-[ "${1:-}" = "--no-wine" ] && want_wine=0
+native_only=0
+case "${1:-}" in
+  --no-wine) want_wine=0 ;;
+  --native) want_wine=0; native_only=1 ;;
+  "") ;;
+  *) echo "usage: scripts/setup-platforms.sh [--native | --no-wine]" >&2; exit 2 ;;
+esac
 
 say() { printf 'setup: %s\n' "$*"; }
 
@@ -25,11 +35,15 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt_quiet() { apt-get -y -q -o Dpkg::Use-Pty=0 "$@" >/dev/null; }
 
+native_packages=(g++ cmake ninja-build pkg-config googletest libgtest-dev nlohmann-json3-dev
+                 libmodbus-dev)
+other_packages=(g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i686 clang
+                libclang-rt-14-dev clang-format-14 libbenchmark-dev python3-pymodbus
+                python3-serial-asyncio mbpoll dpkg-dev autoconf automake libtool)
+packages=("${native_packages[@]}")
+[ "$native_only" = 1 ] || packages+=("${other_packages[@]}")
 need=()
-for pkg in g++ g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i686 clang \
-           libclang-rt-14-dev clang-format-14 googletest libgtest-dev libbenchmark-dev cmake \
-           nlohmann-json3-dev pkg-config libmodbus-dev python3-pymodbus python3-serial-asyncio mbpoll \
-           ninja-build; do
+for pkg in "${packages[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 
@@ -50,6 +64,9 @@ if [ "${#need[@]}" -gt 0 ]; then
 else
   say "packages already installed"
 fi
+
+[ "$native_only" = 1 ] && exit 0
+bash "$(dirname "$0")/build-mingw-libmodbus.sh"
 
 [ "$want_wine" = 1 ] || exit 0
 
