@@ -2,7 +2,8 @@
 // registers (HR<n>, IR<n>, with .D, .H or .L for what one element is); a parse checks the
 // syntax and the block's bounds without asking the device; a read or write is one Modbus
 // request. The connection opens at the first transfer and stays open; one that broke is opened
-// again at once, and the transfer that it lost is reported as a recovery error.
+// again at once, and the transfer that it lost is reported as a recovery error. We open the
+// TCP connection ourselves and hand it to libmodbus, which then speaks Modbus over it.
 #include <modbus/modbus.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "orlkit/live_target.h"
 #include "orlkit/modbus_address.h"
+#include "orlkit/tcp_connection.h"
 
 namespace orlkit {
 namespace {
@@ -20,6 +22,9 @@ struct Link {
   std::mutex mutex;
   modbus_t* context = nullptr;  // null: not a live target
   bool connected = false;
+  char host[256] = {};
+  char service[8] = {};
+  uint32_t timeoutMs = 0;
 };
 
 Link& LinkOf(uint32_t target) {
@@ -44,10 +49,10 @@ void Close(Link& link) {
 
 bool Connect(Link& link) {
   if (link.connected) return true;
-  if (modbus_connect(link.context) != 0) {
-    modbus_close(link.context);
-    return false;
-  }
+  ConnectFailure failure = ConnectFailure::kNone;
+  const int s = OpenTcpConnection(link.host, link.service, link.timeoutMs, failure);
+  if (s < 0) return false;
+  modbus_set_socket(link.context, s);
   link.connected = true;
   return true;
 }
@@ -58,7 +63,7 @@ bool ConnectionBroke(int error) {
          error == ECONNABORTED;
 }
 
-// One Modbus request for count elements; errno is left as libmodbus set it on failure.
+// One Modbus request for count elements; on failure SocketErrorAsErrno tells why.
 bool Transfer(Link& link, uint32_t kind, const ModbusAddress& address, uint32_t count,
               uint8_t* bytes) {
   uint16_t registers[ORL_SIM_MAX_TRANSFER];
@@ -99,15 +104,16 @@ bool ModbusTcpSupported() { return true; }
 
 int32_t AttachModbusTcp(uint32_t target, const char* host, uint32_t port, uint32_t unit,
                         uint32_t timeoutMs) {
-  if (target >= ORL_SIM_TARGETS || host == nullptr || host[0] == '\0' || port == 0 ||
-      port > 65535 || unit > 255 || timeoutMs == 0) {
+  if (target >= ORL_SIM_TARGETS || host == nullptr || host[0] == '\0' ||
+      std::strlen(host) >= sizeof(Link::host) || port == 0 || port > 65535 || unit > 255 ||
+      timeoutMs == 0) {
     return -1;
   }
-  char service[8];
+  char service[sizeof(Link::service)];
   std::snprintf(service, sizeof(service), "%u", static_cast<unsigned>(port));
   modbus_t* context = modbus_new_tcp_pi(host, service);
   if (context == nullptr) return -1;
-  if (modbus_set_slave(context, static_cast<int>(unit)) != 0) {
+  if (modbus_set_slave(context, static_cast<int>(unit)) != 0 || !StartSockets()) {
     modbus_free(context);
     return -1;
   }
@@ -117,6 +123,9 @@ int32_t AttachModbusTcp(uint32_t target, const char* host, uint32_t port, uint32
   std::lock_guard<std::mutex> lock(link.mutex);
   link.context = context;
   link.connected = false;
+  std::snprintf(link.host, sizeof(link.host), "%s", host);
+  std::snprintf(link.service, sizeof(link.service), "%s", service);
+  link.timeoutMs = timeoutMs;
   return 0;
 }
 
@@ -135,6 +144,7 @@ void DetachLiveTarget(uint32_t target) {
   Close(link);
   modbus_free(link.context);
   link.context = nullptr;
+  StopSockets();
 }
 
 uint32_t ServeLive(uint32_t kind, uint8_t target, const char* address, uint32_t count, char* buffer,
@@ -154,7 +164,10 @@ uint32_t ServeLive(uint32_t kind, uint8_t target, const char* address, uint32_t 
   if (kind == ORL_SIM_WRITE) std::memcpy(block, buffer, bytes);
   const bool wasOpen = link.connected;
   if (!Connect(link)) return ORL_RESULT_COMM_ERROR;
-  if (!Transfer(link, kind, where, count, block)) return ResultOfFailure(link, errno, wasOpen);
+  ClearSocketError();
+  if (!Transfer(link, kind, where, count, block)) {
+    return ResultOfFailure(link, SocketErrorAsErrno(), wasOpen);
+  }
   if (kind == ORL_SIM_READ) std::memcpy(buffer, block, bytes);
   std::memcpy(call.bytes, block, bytes);
   call.moved = bytes;

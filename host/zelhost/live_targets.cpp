@@ -114,9 +114,7 @@ bool AttachLiveTarget(uint32_t target, const ModbusEndpoint& endpoint, uint32_t 
       OrlSimAttachModbusTcp(target, endpoint.host.c_str(), endpoint.port, endpoint.unit, timeoutMs);
   if (attached == 0) return true;
   if (attached == -2) {
-    why =
-        "this zelhost has no Modbus TCP support (it was built without libmodbus; the "
-        "Windows zelhost.exe never has it)";
+    why = "this zelhost has no Modbus TCP support (it was built without libmodbus)";
   } else {
     why = "cannot serve target " + std::to_string(target) + " by " + Quote(endpoint.host);
   }
