@@ -1,16 +1,12 @@
 // String gates on a live Modbus TCP target: the real driver, loaded by name, reads and writes
-// through our stand-in host library's Modbus target against pymodbus's server (started by the
-// CTest fixture, or by a test that needs a server of its own), and mbpoll, a Modbus client
-// that nobody here wrote, reads back what was written. Without the server's packages or
-// mbpoll the program says why and exits 77, which CTest reports as skipped.
+// through our stand-in host library's Modbus target against pymodbus's server, started by the
+// CTest fixture. The same program runs natively and, as a Windows program, under Wine. What
+// it writes it records in the server's state folder, and mbpoll, a Modbus client that nobody
+// here wrote, reads those registers back afterwards (mbpoll_crosscheck.py, a CTest step that
+// runs natively). Without the server's packages the program says why and exits 77, which
+// CTest reports as skipped.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +15,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "loopback.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/driver_loader.h"
 #include "zelhost/host_session.h"
@@ -30,13 +33,27 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using loopback::ClosedPort;
+using loopback::Relay;
+using loopback::SilentListener;
 
 constexpr uint32_t kTarget = 3;
-constexpr char kPython[] = "/usr/bin/python3";
+
+// A path that the build gave in its own form: under Wine, a Unix path is taken on drive Z:.
+std::string HostPath(const std::string& path) {
+#ifdef _WIN32
+  if (!path.empty() && path[0] == '/') {
+    std::string windows = "Z:" + path;
+    for (char& c : windows) c = c == '/' ? '\\' : c;
+    return windows;
+  }
+#endif
+  return path;
+}
 
 fs::path StateDirectory() {
   const char* state = std::getenv("ZELSTR_MODBUS_STATE");
-  return state != nullptr ? fs::path(state) : fs::path();
+  return state != nullptr ? fs::path(HostPath(state)) : fs::path();
 }
 
 std::string ReadWhole(const fs::path& path) {
@@ -50,184 +67,63 @@ uint32_t ServerPort() {
   return static_cast<uint32_t>(std::stoul(ReadWhole(StateDirectory() / "port")));
 }
 
+// Registers that mbpoll must read once the tests are done, one line each:
+// "FIRST HHHH HHHH ..." (mbpoll_crosscheck.py reads them).
+void ExpectRegisters(uint32_t first, const std::vector<uint16_t>& registers) {
+  std::ofstream out(StateDirectory() / "expected-registers", std::ios::app);
+  out << first;
+  char word[8];
+  for (const uint16_t value : registers) {
+    std::snprintf(word, sizeof(word), " %04X", value);
+    out << word;
+  }
+  out << "\n";
+}
+
 struct Outcome {
   int status;
   std::string output;  // standard output and standard error
 };
 
+int ProcessId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return static_cast<int>(getpid());
+#endif
+}
+
+// One argument of a command line, quoted as the command interpreter takes it.
+std::string Quoted(const std::string& argument) {
+#ifdef _WIN32
+  return "\"" + argument + "\"";
+#else
+  return "'" + argument + "'";
+#endif
+}
+
 Outcome Shell(const std::string& command) {
   Outcome run{-1, {}};
+#ifdef _WIN32
+  FILE* pipe = _popen((command + " 2>&1").c_str(), "r");
+#else
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+#endif
   if (pipe == nullptr) return run;
   char chunk[4096];
   for (std::size_t got; (got = fread(chunk, 1, sizeof(chunk), pipe)) > 0;)
     run.output.append(chunk, got);
+#ifdef _WIN32
+  run.status = _pclose(pipe);
+#else
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return run;
 }
 
-// Holding registers as mbpoll reads them, in protocol addresses.
-std::vector<uint16_t> MbpollRegisters(uint32_t port, uint32_t first, uint32_t count) {
-  const Outcome run =
-      Shell("mbpoll -m tcp -a 1 -0 -1 -t 4:hex -r " + std::to_string(first) + " -c " +
-            std::to_string(count) + " -p " + std::to_string(port) + " 127.0.0.1");
-  // Its rows read "[600]: \t0x4845".
-  std::vector<uint16_t> registers;
-  std::istringstream lines(run.output);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t value = line.find("]:");
-    const std::size_t hex = line.find("0x", value == std::string::npos ? line.size() : value);
-    if (line.empty() || line[0] != '[' || hex == std::string::npos) continue;
-    registers.push_back(static_cast<uint16_t>(std::stoul(line.substr(hex + 2, 4), nullptr, 16)));
-  }
-  EXPECT_EQ(run.status, 0) << run.output;
-  return registers;
-}
-
-// A loopback port on which nothing listens.
-uint32_t ClosedPort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t size = sizeof(address);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-  close(probe);
-  return ntohs(address.sin_port);
-}
-
-// A listener that takes connections (the kernel completes them) and never answers.
-class SilentListener {
- public:
-  SilentListener() {
-    socket_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    listen(socket_, 8);
-    socklen_t size = sizeof(address);
-    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentListener() { close(socket_); }
-  uint32_t Port() const { return port_; }
-
- private:
-  int socket_ = -1;
-  uint32_t port_ = 0;
-};
-
-// A relay between the driver and the server that can drop the connection it carries, as a
-// gateway or a switch that restarts does, while the server and the relay keep listening.
-class DroppingRelay {
- public:
-  explicit DroppingRelay(uint32_t serverPort) : serverPort_(serverPort) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    listen(listener_, 8);
-    socklen_t size = sizeof(address);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Relay(); });
-  }
-  ~DroppingRelay() {
-    stop_ = true;
-    thread_.join();
-    close(listener_);
-  }
-  uint32_t Port() const { return port_; }
-  void Drop() {
-    drop_ = true;
-    while (drop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-
- private:
-  static sockaddr_in Loopback(uint32_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    return address;
-  }
-  void CloseBoth(int& client, int& server) {
-    if (client >= 0) close(client);
-    if (server >= 0) close(server);
-    client = server = -1;
-  }
-  void Relay() {
-    int client = -1;
-    int server = -1;
-    while (!stop_) {
-      if (drop_) {
-        CloseBoth(client, server);
-        drop_ = false;
-      }
-      pollfd watched[3] = {{listener_, POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
-      if (poll(watched, 3, 20) <= 0) continue;
-      if ((watched[0].revents & POLLIN) != 0) {
-        CloseBoth(client, server);
-        client = accept(listener_, nullptr, nullptr);
-        server = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(serverPort_);
-        if (connect(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-          CloseBoth(client, server);
-        }
-        continue;
-      }
-      for (int from = 1; from <= 2; ++from) {
-        if (watched[from].revents == 0) continue;
-        char chunk[512];
-        const ssize_t got = read(watched[from].fd, chunk, sizeof(chunk));
-        if (got <= 0 ||
-            write(from == 1 ? server : client, chunk, static_cast<size_t>(got)) != got) {
-          CloseBoth(client, server);
-          break;
-        }
-      }
-    }
-    CloseBoth(client, server);
-  }
-
-  uint32_t serverPort_;
-  int listener_ = -1;
-  uint32_t port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> drop_{false};
-  std::thread thread_;
-};
-
-// A server of the test's own, for stopping it in the middle of a session.
-class OwnServer {
- public:
-  explicit OwnServer(uint32_t port = 0) : port_(port) {}
-  ~OwnServer() { Stop(); }
-  bool Start() {
-    const Outcome run = Shell(std::string(kPython) + " " + ZELSTR_MODBUS_SERVER + " start " +
-                              state_.string() + (port_ != 0 ? " " + std::to_string(port_) : ""));
-    if (run.status != 0 || !fs::exists(state_ / "port")) return false;
-    port_ = static_cast<uint32_t>(std::stoul(ReadWhole(state_ / "port")));
-    running_ = true;
-    return true;
-  }
-  void Stop() {  // by its process id
-    if (!running_) return;
-    Shell(std::string(kPython) + " " + ZELSTR_MODBUS_SERVER + " stop " + state_.string());
-    running_ = false;
-  }
-  uint32_t Port() const { return port_; }
-
- private:
-  fs::path state_ = fs::temp_directory_path() / ("zelstr-modbus-own-" + std::to_string(getpid()));
-  uint32_t port_ = 0;
-  bool running_ = false;
-};
-
 ZelMainFunction Driver() {
-  static const zelhost::LoadedDriver driver = zelhost::LoadDriver(ZELSTR_DRIVER_LIBRARY);
+  static const zelhost::LoadedDriver driver = zelhost::LoadDriver(HostPath(ZELSTR_DRIVER_LIBRARY));
   return driver.zelMain;
 }
 
@@ -236,7 +132,7 @@ class LiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(Driver(), nullptr);
-    directory_ = fs::temp_directory_path() / ("zelstr-modbus-test-" + std::to_string(getpid()));
+    directory_ = fs::temp_directory_path() / ("zelstr-modbus-test-" + std::to_string(ProcessId()));
     fs::create_directories(directory_);
     OrlSimReset();
     OrlSimSetEcho(0);
@@ -361,8 +257,7 @@ TEST_F(LiveTest, WritesReachTheRegistersAsMbpollReadsThem) {
     const zelhost::CallOutcome written = Write(gate, c.text);
     ASSERT_EQ(written.result, ZEL_RESULT_DONE) << OnlyMessage(written);
     EXPECT_STREQ(gate.value, c.text);  // the host's buffer back in its order
-    EXPECT_EQ(MbpollRegisters(ServerPort(), c.first, static_cast<uint32_t>(c.registers.size())),
-              c.registers);
+    ExpectRegisters(c.first, c.registers);
     const zelhost::CallOutcome read = Read(gate);
     ASSERT_EQ(read.result, ZEL_RESULT_DONE);
     EXPECT_STREQ(gate.value, c.text);
@@ -382,8 +277,8 @@ TEST_F(LiveTest, TheLargestBlocksMoveInOneRequest) {
     ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
     EXPECT_EQ(std::string(gate.value), text);
   }
-  EXPECT_EQ(MbpollRegisters(ServerPort(), 700, 40), std::vector<uint16_t>(40, 0x5A5A));
-  EXPECT_EQ(MbpollRegisters(ServerPort(), 800, 80), std::vector<uint16_t>(80, 0x5A00));
+  ExpectRegisters(700, std::vector<uint16_t>(40, 0x5A5A));
+  ExpectRegisters(800, std::vector<uint16_t>(80, 0x5A00));
 }
 
 // ---- Faults ----
@@ -431,9 +326,10 @@ TEST_F(LiveTest, AListenerThatNeverAnswersIsBoundedByTheTimeout) {
   EXPECT_EQ(OnlyMessage(written), "ZELSTR> SingleWrite() communication error ZEL3");
 }
 
+// The server stops: its end of the connection is closed and its port refuses (a relay in front
+// of the fixture's server stands for it, so that the server goes on serving the other tests).
 TEST_F(LiveTest, AServerStoppedMidSessionIsACommunicationError) {
-  OwnServer server;
-  ASSERT_TRUE(server.Start());
+  Relay server(ServerPort());
   Start(0, server.Port(), 500);
   zelhost::HostGate& gate = Gate("HR100   03102");
   ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
@@ -447,7 +343,7 @@ TEST_F(LiveTest, AServerStoppedMidSessionIsACommunicationError) {
 }
 
 TEST_F(LiveTest, AConnectionOpenedAgainLosesOneTransferOnly) {
-  DroppingRelay relay(ServerPort());
+  Relay relay(ServerPort());
   Start(0, relay.Port(), 1000);
   zelhost::HostGate& gate = Gate("HR100   03102");
   ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
@@ -462,7 +358,8 @@ TEST_F(LiveTest, AConnectionOpenedAgainLosesOneTransferOnly) {
 // ---- zelhost against the device ----
 
 std::string Zelhost(const std::string& arguments) {
-  return std::string(ZELSTR_ZELHOST) + " --library " + ZELSTR_DRIVER_LIBRARY + " " + arguments;
+  return HostPath(ZELSTR_ZELHOST) + " --library " + HostPath(ZELSTR_DRIVER_LIBRARY) + " " +
+         arguments;
 }
 
 std::string Url(uint32_t port) { return "modbus-tcp://127.0.0.1:" + std::to_string(port) + "/1"; }
@@ -471,7 +368,7 @@ TEST_F(LiveTest, CheckLiveProposesTheSwapCodeThatReadsBetter) {
   std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
   const Outcome run =
       Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
-                    " --live 'HR200   03082' 'HR100   03102'"));
+                    " --live " + Quoted("HR200   03082") + " " + Quoted("HR100   03102")));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("live: \"APLLTE21\" under swap code 0"), std::string::npos)
       << run.output;
@@ -485,7 +382,7 @@ TEST_F(LiveTest, CheckLiveProposesTheSwapCodeThatReadsBetter) {
 TEST_F(LiveTest, CheckLiveReportsAFailedRead) {
   const Outcome run =
       Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ClosedPort()) +
-                    " --live 'HR100   03102'"));
+                    " --live " + Quoted("HR100   03102")));
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("ZELSTR> SingleRead() communication error ZEL3"), std::string::npos);
 }
@@ -528,8 +425,7 @@ TEST_F(LiveTest, AScenarioWritesAndReadsALiveTarget) {
                           << "expect text \"PALLET77\"\n";
   const Outcome run = Shell(Zelhost("run " + scenario.string()));
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(MbpollRegisters(ServerPort(), 900, 4),
-            (std::vector<uint16_t>{0x4150, 0x4C4C, 0x5445, 0x3737}));
+  ExpectRegisters(900, {0x4150, 0x4C4C, 0x5445, 0x3737});
 }
 
 }  // namespace
@@ -544,10 +440,8 @@ int main(int argc, char** argv) {
     std::printf("skipped: %s", ReadWhole(state / "skip").c_str());
     return 77;
   }
-  if (Shell("command -v mbpoll").status != 0) {
-    std::printf("skipped: mbpoll is not installed (package mbpoll)\n");
-    return 77;
-  }
+  fs::remove(state / "expected-registers");
+  loopback::StartSockets();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

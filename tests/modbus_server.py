@@ -144,7 +144,7 @@ def stop(state):
         except ProcessLookupError:
             pass
         print(f"Modbus server {pid} stopped")
-    for name in ("pid", "port", "skip", "server.log"):
+    for name in ("pid", "port", "skip", "server.log", "expected-registers"):
         path = os.path.join(state, name)
         if os.path.exists(path):
             os.remove(path)
