@@ -12,6 +12,7 @@
 #include "zelhost/live_targets.h"
 #include "zelhost/readability.h"
 #include "zelhost/scenario_lexer.h"
+#include "zelhost/text_format.h"
 
 namespace {
 
@@ -126,6 +127,27 @@ TEST(ZelhostInput, PlainFileNamesOnly) {
   for (const char* name : {"", ".", "..", "../ZELSTR.INT", "dir/ZELSTR.INT", "dir\\x.int",
                            "C:ZELSTR.INT", "a\tb", "a\nb"}) {
     EXPECT_FALSE(zelhost::IsPlainFileName(name)) << name;
+  }
+}
+
+// A path is shown as it was given (a Windows path keeps its single backslashes); every other
+// escape is the same as for text.
+TEST(ZelhostOutput, PathsKeepTheirBackslashes) {
+  struct Case {
+    const char* given;
+    const char* asPath;
+    const char* asText;
+  } const cases[] = {
+      {"examples\\gates.txt", "examples\\gates.txt", "examples\\\\gates.txt"},
+      {"C:\\plant\\ZELSTR.INT", "C:\\plant\\ZELSTR.INT", "C:\\\\plant\\\\ZELSTR.INT"},
+      {"a\tb\r\n", "a\\tb\\r\\n", "a\\tb\\r\\n"},
+      {"\x01\xEF.txt", "\\x01\\xEF.txt", "\\x01\\xEF.txt"},
+      {"plain/path.txt", "plain/path.txt", "plain/path.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zelhost::EscapePath(c.given), c.asPath);
+    EXPECT_EQ(zelhost::QuotePath(c.given), std::string("'") + c.asPath + "'");
+    EXPECT_EQ(zelhost::Escape(c.given), c.asText);
   }
 }
 

@@ -87,10 +87,10 @@ int CheckGateList(const std::string& path) {
   if (path == "-") return kClean;
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
-    return UsageError("--gates " + Quote(path) + " is a folder, not a gate list file");
+    return UsageError("--gates " + QuotePath(path) + " is a folder, not a gate list file");
   }
   std::ifstream file(path, std::ios::binary);
-  if (!file) return UsageError("cannot read the gate list " + Quote(path));
+  if (!file) return UsageError("cannot read the gate list " + QuotePath(path));
   return kClean;
 }
 
@@ -108,7 +108,7 @@ bool ReadGateList(const std::string& path, GateFn gate, BlankFn blank) {
   while (std::getline(input, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string where = Escape(shown) + ":" + std::to_string(number);
+    const std::string where = EscapePath(shown) + ":" + std::to_string(number);
     if (line.empty() || line[0] == '#') continue;
     if (OnlyBlanks(line)) {
       blank(where);
@@ -249,9 +249,9 @@ std::string IntFileChange(const std::string& intFile, const IntFileFacts& facts,
   if (intFile.empty()) return "put the line '" + entry + "' into an INT file (none was found)";
   const auto entryLine = facts.entryLines.find(target);
   if (entryLine == facts.entryLines.end()) {
-    return "add the line '" + entry + "' to " + Escape(intFile);
+    return "add the line '" + entry + "' to " + EscapePath(intFile);
   }
-  return "change " + Escape(intFile) + " line " + std::to_string(entryLine->second) + " to '" +
+  return "change " + EscapePath(intFile) + " line " + std::to_string(entryLine->second) + " to '" +
          entry + "'";
 }
 
@@ -262,7 +262,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   if (const int status = ParseOptions(arguments, options); status != kClean) return status;
   std::error_code error;
   if (!std::filesystem::is_directory(options.directory, error)) {
-    return UsageError(Quote(options.directory) + " is not a folder");
+    return UsageError(QuotePath(options.directory) + " is not a folder");
   }
   // With --json the text goes nowhere and the document is printed as it is made.
   std::ostream discarded(nullptr);
@@ -270,7 +270,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   const bool loud = !options.quiet && !options.json;
   Json document = {{"command", "check"},
                    {"version", ZELSTR_VERSION},
-                   {"directory", Escape(options.directory)},
+                   {"directory", EscapePath(options.directory)},
                    {"ownNumber", options.ownNumber}};
 
   OrlSimReset();
@@ -293,9 +293,9 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   int status = kClean;
 
   if (loud) {
-    out << "zelhost check: own number " << ownNumber << ", directory " << Quote(options.directory)
-        << "\n";
-    out << "INT file:   " << (intFile.empty() ? "none found" : Escape(intFile)) << "\n";
+    out << "zelhost check: own number " << ownNumber << ", directory "
+        << QuotePath(options.directory) << "\n";
+    out << "INT file:   " << (intFile.empty() ? "none found" : EscapePath(intFile)) << "\n";
     out << "driver messages at cold start (ColdStart -> " << start.result << "):\n";
   }
   std::size_t faults = 0;
@@ -308,7 +308,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   }
   if (faults > 0) status = kFindings;
   const DriverInstance& instance = session.Instance();
-  document["intFile"] = intFile.empty() ? Json(nullptr) : Json(Escape(intFile));
+  document["intFile"] = intFile.empty() ? Json(nullptr) : Json(EscapePath(intFile));
   document["coldStart"] = {{"result", start.result}, {"messages", MessagesJson(start.messages)}};
   document["gasLength"] = instance.gasLength;
   document["swapCodes"] =
@@ -452,12 +452,12 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     const auto refusedEntry = facts.refusedEntries.find(target);
     if (refusedEntry != facts.refusedEntries.end()) {
       warnings.Add("refused entry", line.where,
-                   which + ": the swap entry for " + zel + " on " + Escape(intFile) + " line " +
+                   which + ": the swap entry for " + zel + " on " + EscapePath(intFile) + " line " +
                        std::to_string(refusedEntry->second) +
                        " was refused; the target keeps swap code " + std::to_string(code));
     } else if (!facts.swapEntries.empty() && facts.swapEntries.count(target) == 0) {
       warnings.Add("no entry", line.where,
-                   which + ": " + zel + " has no swap entry in " + Escape(intFile) +
+                   which + ": " + zel + " has no swap entry in " + EscapePath(intFile) +
                        " while other targets have; it keeps " + std::to_string(code));
     }
   };

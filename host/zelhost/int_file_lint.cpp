@@ -157,7 +157,7 @@ void LintIntFileNames(const std::filesystem::path& directory, int32_t ownNumber,
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
       const std::string other = entry.path().filename().string();
       if (other != name && Lower(other) == Lower(name)) {
-        warnings.Add("letter case", Escape(other),
+        warnings.Add("letter case", EscapePath(other),
                      "differs from " + std::string(name) +
                          " only in letter case: a Windows host reads it, the driver on this "
                          "machine does not; name it " +

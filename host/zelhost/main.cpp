@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   try {
     return subcommand->run(arguments, driver.zelMain);
   } catch (const std::exception& failure) {  // a file system error, say: reported, no crash
-    std::cerr << "zelhost " << command << ": " << zelhost::Escape(failure.what()) << "\n";
+    std::cerr << "zelhost " << command << ": " << zelhost::EscapePath(failure.what()) << "\n";
     return zelhost::kCannotRun;
   }
 }

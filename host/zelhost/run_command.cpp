@@ -450,7 +450,7 @@ void Scenario::IntFile(const Words& words) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << content;
   file.close();
-  if (!file) Fail("cannot write the INT file " + Quote(name) + " in " + Quote(path.string()));
+  if (!file) Fail("cannot write the INT file " + Quote(name) + " in " + QuotePath(path.string()));
   intDirectory_ = scratch_.Path();
   Say(Escape(name) + ": " + std::to_string(lines) + " lines" + (crlf ? " with CR LF" : ""));
 }
@@ -460,7 +460,7 @@ void Scenario::Directory(const Words& words) {
   const std::filesystem::path directory = base_ / words[1].text;
   std::error_code error;
   if (!std::filesystem::is_directory(directory, error)) {
-    Fail("expected a directory, and there is none at " + Quote(words[1].text));
+    Fail("expected a directory, and there is none at " + QuotePath(words[1].text));
   }
   intDirectory_ = directory;
 }
@@ -769,10 +769,12 @@ int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   std::error_code error;
   std::ifstream file(path, std::ios::binary);
   if (!std::filesystem::is_regular_file(path, error) || !file) {
-    std::cerr << "zelhost run: cannot read " << Quote(path) << " (no such file, or not a file)\n";
+    std::cerr << "zelhost run: cannot read " << QuotePath(path)
+              << " (no such file, or not a file)\n";
     return kCannotRun;
   }
-  Scenario scenario(zelMain, std::filesystem::path(path).parent_path(), Escape(path), quiet, json);
+  Scenario scenario(zelMain, std::filesystem::path(path).parent_path(), EscapePath(path), quiet,
+                    json);
   scenario.SetLiveTimeout(live.timeoutMs);
   return scenario.Run(file);
 }

@@ -14,16 +14,7 @@ std::string Hex2(uint8_t c) {
   return text;
 }
 
-}  // namespace
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string Escape(const std::string& text) {
+std::string Escaped(const std::string& text, bool backslashAsIs) {
   std::string out;
   for (const char ch : text) {
     const uint8_t c = static_cast<uint8_t>(ch);
@@ -33,7 +24,7 @@ std::string Escape(const std::string& text) {
       out += "\\r";
     } else if (c == '\n') {
       out += "\\n";
-    } else if (c == '\\') {
+    } else if (c == '\\' && !backslashAsIs) {
       out += "\\\\";
     } else if (Printable(c)) {
       out += ch;
@@ -44,7 +35,22 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
+}  // namespace
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string Escape(const std::string& text) { return Escaped(text, false); }
+
+std::string EscapePath(const std::string& path) { return Escaped(path, true); }
+
 std::string Quote(const std::string& text, char mark) { return mark + Escape(text) + mark; }
+
+std::string QuotePath(const std::string& path) { return '\'' + EscapePath(path) + '\''; }
 
 std::string HexView(const Bytes& bytes, const std::string& indent) {
   if (bytes.empty()) return "(no bytes)";

@@ -19,6 +19,11 @@ int HexDigitValue(char c);
 // The same escapes without the quotes: how zelhost shows anything that came from input.
 std::string Escape(const std::string& text);
 
+// A file or folder name as given: the same escapes, but a backslash stays one, so that a
+// Windows path reads as typed (examples\gates.txt).
+std::string EscapePath(const std::string& path);
+std::string QuotePath(const std::string& path);
+
 // "47 69 74  |Git|": rows of 16 bytes, each with its ASCII column ('.' for the rest);
 // continuation rows start with indent.
 std::string HexView(const Bytes& bytes, const std::string& indent);
