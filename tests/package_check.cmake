@@ -1,5 +1,7 @@
 # Unpacks a release package into a fresh folder, checks what it holds and runs its zelhost on
 # its own example from there, against the same golden output as the build tree's zelhost.
+# Then its zelhost reads a live Modbus TCP server (pymodbus's, started here and stopped by its
+# process id) with swaps --live, through the libmodbus that the package ships.
 #   cmake -DARCHIVE=... -DUNPACK=dir -DKIND=linux|win32 -DSOURCE=... [-DOBJDUMP=... -DVERSION=...]
 #         -P package_check.cmake
 if(NOT EXISTS ${ARCHIVE})
@@ -25,12 +27,18 @@ function(require)
 endfunction()
 
 if(KIND STREQUAL "linux")
-  require(lib/libzelstr.so lib/liborlkit.so bin/zelhost share/doc/zelstr/README.md
-          share/doc/zelstr/INSTALL.txt share/doc/zelstr/examples/plant.zel)
-  # The unpacked zelhost takes the stand-in host library of its own package.
+  require(lib/libzelstr.so lib/liborlkit.so lib/libmodbus.so.5 bin/zelhost
+          share/doc/zelstr/README.txt share/doc/zelstr/INSTALL.txt share/doc/zelstr/scenario.md
+          share/doc/zelstr/json.md share/doc/zelstr/modbus.md share/doc/zelstr/examples/plant.zel
+          share/doc/zelstr/licenses/libmodbus.txt share/doc/zelstr/licenses/LGPL-2.1)
+  # The unpacked zelhost takes the stand-in host library of its own package, and the stand-in
+  # the package's libmodbus.
   execute_process(COMMAND ldd ${root}/bin/zelhost OUTPUT_VARIABLE linked)
   if(NOT linked MATCHES "liborlkit\\.so => ${root}/bin/\\.\\./lib/liborlkit\\.so")
     message(FATAL_ERROR "bin/zelhost does not find lib/liborlkit.so of its package:\n${linked}")
+  endif()
+  if(NOT linked MATCHES "libmodbus\\.so\\.5 => ${root}/(bin/\\.\\./)?lib/libmodbus\\.so\\.5")
+    message(FATAL_ERROR "the package's stand-in does not find its lib/libmodbus.so.5:\n${linked}")
   endif()
   set(program ${root}/bin/zelhost)
   set(emulator "")
@@ -38,11 +46,20 @@ if(KIND STREQUAL "linux")
   set(scenario share/doc/zelstr/examples/plant.zel)
 else()
   require(ZELSTR.dll INSTALL.txt README.txt tools/zelhost.exe tools/ORLKIT.dll
-          tools/examples/plant.zel tools/examples/ZELSTR.INT)
+          tools/libmodbus-5.dll tools/examples/plant.zel tools/examples/ZELSTR.INT
+          tools/examples/gates.txt tools/docs/scenario.md tools/docs/json.md tools/docs/modbus.md
+          tools/licenses/libmodbus.txt tools/licenses/libmodbus-COPYING.LESSER.txt)
   if(EXISTS ${root}/ORLKIT.dll OR EXISTS ${root}/tools/ZELSTR.dll)
     message(FATAL_ERROR "the stand-in ORLKIT.dll must stay in tools/, the driver at the top")
   endif()
-  foreach(text INSTALL.txt README.txt)
+  # Every text file of the package ends its lines with CR LF, as Windows editors expect.
+  file(GLOB_RECURSE texts RELATIVE ${root} ${root}/*.txt ${root}/*.md ${root}/*.INT
+       ${root}/*.zel)
+  list(LENGTH texts text_count)
+  if(text_count LESS 10)
+    message(FATAL_ERROR "only ${text_count} text files found in ${top}: ${texts}")
+  endif()
+  foreach(text ${texts})
     file(READ ${root}/${text} content HEX)
     string(REGEX REPLACE "0d0a" "" bare "${content}")
     if(NOT content MATCHES "0d0a" OR bare MATCHES "^(..)*0a")
@@ -70,5 +87,30 @@ execute_process(
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the packaged zelhost does not run the example as the build tree's does")
+endif()
+
+# A live read: holding registers 100 to 104 of the test server hold "BATCH-0042".
+set(state ${UNPACK}/modbus-server)
+execute_process(COMMAND /usr/bin/python3 ${SOURCE}/tests/modbus_server.py start ${state}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the Modbus test server did not start")
+endif()
+set(skipped OFF)
+if(EXISTS ${state}/skip)
+  set(skipped ON)
+  file(READ ${state}/skip why)
+  message(STATUS "no live read of the packaged zelhost: ${why}")
+  set(status 0)
+  set(live "")
+else()
+  file(STRINGS ${state}/port port)
+  execute_process(
+    COMMAND ${emulator} ${program} swaps --live modbus-tcp://127.0.0.1:${port}/1 HR100 5
+    WORKING_DIRECTORY ${workdir} OUTPUT_VARIABLE live ERROR_VARIABLE live RESULT_VARIABLE status)
+endif()
+execute_process(COMMAND /usr/bin/python3 ${SOURCE}/tests/modbus_server.py stop ${state})
+if(NOT skipped AND NOT (status EQUAL 0 AND live MATCHES "first:\r?\n  \"BATCH-0042\""))
+  message(FATAL_ERROR "the packaged zelhost did not read the live server (exit ${status}):\n${live}")
 endif()
 file(REMOVE_RECURSE ${UNPACK})
