@@ -80,7 +80,8 @@ Relay::Relay(uint32_t serverPort) : serverPort_(serverPort), listener_(Bound(tru
 
 Relay::~Relay() { Stop(); }
 
-void Relay::Drop() {
+void Relay::Drop(Close how) {
+  reset_ = how == Close::kReset;
   drop_ = true;
   while (drop_ && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
@@ -96,6 +97,11 @@ void Relay::Run() {
   Socket server = kNone;
   while (!stop_) {
     if (drop_) {
+      if (reset_ && client != kNone) {
+        const linger abort{1, 0};  // closing sends a reset
+        setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+                   sizeof(abort));
+      }
       CloseBoth(client, server);
       drop_ = false;
     }

@@ -45,8 +45,10 @@ class Relay {
   Relay(const Relay&) = delete;
   Relay& operator=(const Relay&) = delete;
   uint32_t Port() const { return port_; }
-  // Closes the connection it carries; it goes on listening.
-  void Drop();
+  // Closes the connection it carries, in order (FIN) or with a reset (RST) as a restarting
+  // gateway may; it goes on listening.
+  enum class Close { kOrderly, kReset };
+  void Drop(Close how = Close::kOrderly);
   // Closes the connection and the listener, as a server that stops: later connects are refused.
   void Stop();
 
@@ -58,6 +60,7 @@ class Relay {
   Socket listener_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> drop_{false};
+  std::atomic<bool> reset_{false};
   std::thread thread_;
 };
 

@@ -342,17 +342,21 @@ TEST_F(LiveTest, AServerStoppedMidSessionIsACommunicationError) {
   }
 }
 
+// Closed in order, or reset (which Windows reports as a socket error of its own, not in errno).
 TEST_F(LiveTest, AConnectionOpenedAgainLosesOneTransferOnly) {
-  Relay relay(ServerPort());
-  Start(0, relay.Port(), 1000);
-  zelhost::HostGate& gate = Gate("HR100   03102");
-  ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
-  relay.Drop();
-  const zelhost::CallOutcome lost = Read(gate);
-  EXPECT_EQ(OnlyMessage(lost), "ZELSTR> SingleRead() recovery comm error ZEL3");
-  const zelhost::CallOutcome next = Read(gate);
-  EXPECT_EQ(next.result, ZEL_RESULT_DONE) << OnlyMessage(next);
-  EXPECT_STREQ(gate.value, "BATCH-0042");
+  for (const Relay::Close how : {Relay::Close::kOrderly, Relay::Close::kReset}) {
+    SCOPED_TRACE(how == Relay::Close::kReset ? "reset" : "closed in order");
+    Relay relay(ServerPort());
+    Start(0, relay.Port(), 1000);
+    zelhost::HostGate& gate = Gate("HR100   03102");
+    ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
+    relay.Drop(how);
+    const zelhost::CallOutcome lost = Read(gate);
+    EXPECT_EQ(OnlyMessage(lost), "ZELSTR> SingleRead() recovery comm error ZEL3");
+    const zelhost::CallOutcome next = Read(gate);
+    EXPECT_EQ(next.result, ZEL_RESULT_DONE) << OnlyMessage(next);
+    EXPECT_STREQ(gate.value, "BATCH-0042");
+  }
 }
 
 // ---- zelhost against the device ----
