@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 
 #include "config/int_file.h"
 #include "config/int_line.h"
@@ -82,9 +83,10 @@ IntFileFacts LintIntFile(const std::filesystem::path& directory, const std::stri
   zelstr::TextReader reader;
   zelstr::StartReading(reader, file);
   char piece[zelstr::kPieceSize];
-  uint16_t driverLine = 0;     // as the driver counts: pieces, 16 bits
-  unsigned long realLine = 1;  // as an editor counts
-  unsigned long widthLine = 0;
+  uint16_t driverLine = 0;                            // as the driver counts: pieces, 16 bits
+  unsigned long realLine = 1;                         // as an editor counts
+  unsigned long widthLine = 0;                        // the first GASLENGTH= line
+  std::map<unsigned, unsigned long> firstEntryLines;  // target -> its first valid entry
   bool atLineStart = true;
   std::size_t length = 0;
   while (zelstr::ReadPiece(reader, piece, length)) {
@@ -118,8 +120,9 @@ IntFileFacts LintIntFile(const std::filesystem::path& directory, const std::stri
         warnings.Add("set again", at,
                      "GASLENGTH set again (first on line " + std::to_string(widthLine) +
                          "); the later wins");
+      } else {
+        widthLine = line;
       }
-      widthLine = line;
       continue;
     }
     if (judged.kind != zelstr::IntLineKind::kSwapEntry) continue;
@@ -128,11 +131,11 @@ IntFileFacts LintIntFile(const std::filesystem::path& directory, const std::stri
       continue;
     }
     const unsigned target = judged.target;
-    const auto earlier = facts.entryLines.find(target);
-    if (earlier != facts.entryLines.end()) {
+    const auto first = firstEntryLines.emplace(target, line);
+    if (!first.second) {
       warnings.Add("set again", at,
                    "ZEL" + std::to_string(target) + " set again (first on line " +
-                       std::to_string(earlier->second) + "); the later wins");
+                       std::to_string(first.first->second) + "); the later wins");
     }
     if (target > ZEL_MAX_TARGET_NUMBER) {
       warnings.Add("unnamed target", at,
