@@ -133,7 +133,8 @@ void ReferenceSwapWords(char* buffer) {
   }
 }
 
-// Both routines alone and in both orders, against the reference, on one buffer.
+// Both routines alone and in both orders, separately and in one pass, against the reference,
+// on one buffer.
 void ExpectLikeTheReference(const Buffer& start, const std::string& what) {
   using Swap = void (*)(char*);
   const struct {
@@ -148,6 +149,16 @@ void ExpectLikeTheReference(const Buffer& start, const std::string& what) {
        {ReferenceSwapBytes, ReferenceSwapWords}},
       {"SwapWords, SwapBytes",
        {zelstr::SwapWords, zelstr::SwapBytes},
+       {ReferenceSwapWords, ReferenceSwapBytes}},
+      {"ToTargetOrder with both",
+       {[](char* buffer) {
+         zelstr::ToTargetOrder({true, true}, buffer);
+       }},
+       {ReferenceSwapBytes, ReferenceSwapWords}},
+      {"ToHostOrder with both",
+       {[](char* buffer) {
+         zelstr::ToHostOrder({true, true}, buffer);
+       }},
        {ReferenceSwapWords, ReferenceSwapBytes}},
   };
   for (const auto& sequence : sequences) {

@@ -24,9 +24,9 @@ bool ReadMagnitude(const char*& cursor, int width, Magnitude& out) {
   }
   bool any = false;
   while (left != 0 && IsDigit(*cursor)) {
-    const uint32_t digit = static_cast<uint32_t>(*cursor - '0');
-    if (out.value > (UINT32_MAX - digit) / 10u) out.overflow = true;
-    out.value = out.value * 10u + digit;
+    const uint64_t next = uint64_t{out.value} * 10u + static_cast<uint32_t>(*cursor - '0');
+    if (next > UINT32_MAX) out.overflow = true;
+    out.value = static_cast<uint32_t>(next);
     any = true;
     ++cursor;
     if (left > 0) --left;

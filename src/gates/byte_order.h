@@ -28,20 +28,14 @@ void SwapBytes(char* buffer);
 void SwapWords(char* buffer);
 
 // Host order to target order, before a write: bytes first, then words.
-inline void ToTargetOrder(Exchanges exchanges, char* buffer) {
-  if (exchanges.swapBytes) SwapBytes(buffer);
-  if (exchanges.swapWords) SwapWords(buffer);
-}
+void ToTargetOrder(Exchanges exchanges, char* buffer);
 
 // Target order to host order: the exact inverse of ToTargetOrder (each exchange undoes
 // itself, so they run in the reverse order). It gives the host its buffer back after a write,
 // and it decodes a read, so that a value that was written reads back unchanged even when its
 // NUL lies inside a 32-bit element with both exchanges on: there the two orders stop at
 // different units, and running them in the write's order would lose characters.
-inline void ToHostOrder(Exchanges exchanges, char* buffer) {
-  if (exchanges.swapWords) SwapWords(buffer);
-  if (exchanges.swapBytes) SwapBytes(buffer);
-}
+void ToHostOrder(Exchanges exchanges, char* buffer);
 
 }  // namespace zelstr
 

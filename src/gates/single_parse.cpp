@@ -30,21 +30,10 @@ int32_t Refuse(const char* message, const char* quoted) {
   return ZEL_RESULT_FAILED;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Reads a field with "%02u" or "%1u" starting at column; the number may run on into the
-// columns after it, as formatted input does. A field of width digits, the usual case, reads
-// as formatted input reads it without going through it.
+// columns after it, as formatted input does.
 bool ReadField(const char* work, int32_t column, int width, uint32_t& value) {
   const char* cursor = work + column;
-  if (width == kOneDigit && IsDigit(cursor[0])) {
-    value = static_cast<uint32_t>(cursor[0] - '0');
-    return true;
-  }
-  if (width == kTwoDigits && IsDigit(cursor[0]) && IsDigit(cursor[1])) {
-    value = static_cast<uint32_t>((cursor[0] - '0') * 10 + (cursor[1] - '0'));
-    return true;
-  }
   return ReadUnsigned(cursor, width, value);
 }
 
@@ -90,15 +79,14 @@ int32_t SingleParse(const DriverRequest* request) {
   if (!ReadField(work, gasLength + 4, kOneDigit, elementSize) || !ZelIsElementSize(elementSize)) {
     return Refuse(kBadElementSize, work);
   }
-  // Element sizes are powers of two: a mask and a shift instead of dividing.
-  if ((stringLength & (elementSize - 1u)) != 0) return Refuse(kNotMultiple, work);
+  if (stringLength % elementSize != 0) return Refuse(kNotMultiple, work);
   gate.sizeWord = ZelMakeSizeWord(stringLength, elementSize);
 
   // The address part, cut in the working copy itself: its first gasLength characters without
   // their trailing blanks (the string is longer than that, as the length check made sure).
   char* const part = work;
   part[AddressPartEnd(part, static_cast<std::size_t>(gasLength))] = '\0';
-  const uint32_t count = stringLength >> (elementSize >> 1u);  // 1, 2, 4: shift 0, 1, 2
+  const uint32_t count = stringLength / elementSize;
   const uint32_t result =
       OrlParseBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(target), part, count) & ORL_RESULT_MASK;
   switch (result) {
