@@ -1,13 +1,11 @@
 // What each request costs on the host's scan thread, beside the least that any correct
-// implementation must do (its floor), in one run. After the run a table gives each
-// benchmark's ratio to its floor and whether it meets its aim:
-//   dispatch within 1 ns of a bare table call; SingleParse at most 2 times its floor; reads
-//   and writes at most 1.5 times their floor; ColdStart at most 2 times reading the file with
-//   fgets, and linear in the file's size.
+// implementation must do (its floor, floors.cpp), in one run. After the run a table gives each
+// benchmark's ratio to its floor and whether it meets its aim (aims.h; --aims prints them).
 // Without flags of its own each benchmark runs 30 repetitions of 0.02 s and the fastest stands
 // for it. With --instructions N each benchmark runs N iterations once, and under valgrind's
 // callgrind (scripts/bench-instructions.sh) each dumps the instructions of its loop alone,
-// which do not drift with the machine's load.
+// which do not drift with the machine's load; --judge-instructions FILE judges those counts
+// ("NAME<TAB>INSTRUCTIONS" lines) by the aims.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -26,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "aims.h"
 #include "driver_request.h"
+#include "floors.h"
 #include "gates/byte_order.h"
 #include "orlkit/orlkit_sim.h"
 
@@ -83,27 +83,11 @@ int32_t Call(const DriverRequest& request) {
 
 // ---- Dispatch --------------------------------------------------------------------------
 
-using FloorHandler = int32_t (*)(const DriverRequest*);
-int32_t FloorNothing(const DriverRequest*) { return ZEL_RESULT_DONE; }
-int32_t FloorRefuse(const DriverRequest*) {
-  err(ZEL_CLASS_INFO, "ZELSTR> BlockParse() not supported");
-  return ZEL_RESULT_FAILED;
-}
-FloorHandler floorTable[ZEL_HANDLER_SLOTS] = {nullptr, nullptr, FloorNothing, nullptr, FloorRefuse};
-
-// A bare table call, entered as the host enters ZelMain: through a pointer.
-int32_t ZEL_STDCALL FloorDispatch(const DriverRequest* request) {
-  const uint32_t code = request->functionCode;
-  if (code >= ZEL_HANDLER_SLOTS) return ZEL_RESULT_NO_HANDLER;
-  FloorHandler handler = floorTable[code];
-  return handler == nullptr ? ZEL_RESULT_NO_HANDLER : handler(request);
-}
-
 void Dispatch(benchmark::State& state, uint32_t code, bool floor) {
   QuietHost host;
   DriverInstance instance{};
   const DriverRequest request = zelstr_test::MakeRequest(code, &instance);
-  ZelMainFunction entry = floor ? &FloorDispatch : &ZelMain;
+  ZelMainFunction entry = floor ? &zelstr_bench::FloorDispatch : &ZelMain;
   Counted counted(counting);
   for (auto _ : state) {
     benchmark::DoNotOptimize(entry);
@@ -114,8 +98,6 @@ void Dispatch(benchmark::State& state, uint32_t code, bool floor) {
 
 // ---- GetZelInfo -------------------------------------------------------------------------
 
-const char kFloorName[] = "String gates communication drv";
-
 void Info(benchmark::State& state, bool floor) {
   QuietHost host;
   DriverInfo info{};
@@ -123,14 +105,7 @@ void Info(benchmark::State& state, bool floor) {
   Counted counted(counting);
   for (auto _ : state) {
     if (floor) {
-      info.word0 = 70;
-      info.nameBlock = kFloorName;
-      info.banner = kFloorName;
-      info.instanceSize = 24;
-      info.word16 = 1;
-      info.half20 = 0;
-      info.word28 = 0;
-      err(ZEL_CLASS_INFO, "ZELSTR> GetZelInfo() exited");
+      zelstr_bench::FloorInfo(info);
     } else {
       Call(request);
     }
@@ -139,27 +114,6 @@ void Info(benchmark::State& state, bool floor) {
 }
 
 // ---- SingleParse ------------------------------------------------------------------------
-
-// The same copy, the three numbers read at their columns (which the instance's width places),
-// the cut and the same call: no checks, no white space or signs, no messages.
-int32_t FloorParse(GateDefinition& gate, DriverInstance& instance) {
-  char work[256];
-  const std::size_t length = std::strlen(gate.addressString);
-  std::memcpy(work, gate.addressString, length + 1);
-  gate.gateNumber = instance.gateCount++;
-  const char* numbers = work + instance.gasLength;
-  gate.targetNumber = static_cast<uint32_t>((numbers[0] - '0') * 10 + (numbers[1] - '0'));
-  const uint32_t strlength = static_cast<uint32_t>((numbers[2] - '0') * 10 + (numbers[3] - '0'));
-  const uint32_t elementSize = static_cast<uint32_t>(numbers[4] - '0');
-  gate.sizeWord = ZelMakeSizeWord(strlength, elementSize);
-  int32_t end = instance.gasLength;
-  while (end > 0 && work[end - 1] == ' ') --end;
-  work[end] = '\0';
-  return OrlParseBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(gate.targetNumber), work,
-                       strlength / elementSize) == ORL_RESULT_DONE
-             ? ZEL_RESULT_DONE
-             : ZEL_RESULT_FAILED;
-}
 
 void Parse(benchmark::State& state, bool floor) {
   QuietHost host;
@@ -174,39 +128,12 @@ void Parse(benchmark::State& state, bool floor) {
       zelstr_test::MakeRequest(ZEL_CODE_SINGLE_PARSE, &instance, 2, &gate);
   Counted counted(counting);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(floor ? FloorParse(gate, instance) : Call(request));
+    benchmark::DoNotOptimize(floor ? zelstr_bench::FloorParse(gate, instance) : Call(request));
     benchmark::DoNotOptimize(gate);
   }
 }
 
 // ---- SingleRead and SingleWrite -----------------------------------------------------------
-
-// The floor's exchanges: one unconditional pass over the string's bytes, eight at a time, with
-// no stopping rule. Exchanging the bytes of each 16-bit unit, and the 16-bit halves of each
-// 32-bit group, are the same masks and shifts on either byte order.
-void FloorExchange(char* buffer, uint32_t length, bool bytes, bool words) {
-  for (uint32_t at = 0; at < length; at += 8) {
-    uint64_t block;
-    std::memcpy(&block, buffer + at, 8);
-    if (bytes) {
-      block = ((block & 0x00FF00FF00FF00FFull) << 8) | ((block >> 8) & 0x00FF00FF00FF00FFull);
-    }
-    if (words) {
-      block = ((block & 0x0000FFFF0000FFFFull) << 16) | ((block >> 16) & 0x0000FFFF0000FFFFull);
-    }
-    std::memcpy(buffer + at, &block, 8);
-  }
-}
-
-// The address-part cut: the string's length, a copy of its first width characters, the
-// trailing blanks taken off.
-void FloorCut(const char* address, char (&part)[256], int32_t width) {
-  std::size_t length = std::strlen(address);
-  if (length > static_cast<std::size_t>(width)) length = static_cast<std::size_t>(width);
-  std::memcpy(part, address, length);
-  while (length > 0 && part[length - 1] == ' ') --length;
-  part[length] = '\0';
-}
 
 void Transfer(benchmark::State& state, uint32_t code, bool floor, int64_t size, int64_t swap) {
   const auto elementSize = static_cast<uint32_t>(size);
@@ -237,17 +164,11 @@ void Transfer(benchmark::State& state, uint32_t code, bool floor, int64_t size, 
     if (!floor) {
       benchmark::DoNotOptimize(Call(request));
     } else if (code == ZEL_CODE_SINGLE_READ) {
-      char part[256];
-      FloorCut(access.addressString, part, instance.gasLength);
-      benchmark::DoNotOptimize(OrlReadBlock(ORL_MODE_DEFAULT, 3, part, count, value, 0));
-      FloorExchange(value, ZEL_MAX_STRING_LENGTH, exchanges.swapBytes, exchanges.swapWords);
-      value[ZEL_MAX_STRING_LENGTH] = '\0';
+      zelstr_bench::FloorRead(access, instance.gasLength, count, exchanges.swapBytes,
+                              exchanges.swapWords);
     } else {
-      char part[256];
-      FloorCut(access.addressString, part, instance.gasLength);
-      FloorExchange(value, ZEL_MAX_STRING_LENGTH, exchanges.swapBytes, exchanges.swapWords);
-      benchmark::DoNotOptimize(OrlWriteBlock(ORL_MODE_DEFAULT, 3, part, count, value));
-      FloorExchange(value, ZEL_MAX_STRING_LENGTH, exchanges.swapBytes, exchanges.swapWords);
+      zelstr_bench::FloorWrite(access, instance.gasLength, count, exchanges.swapBytes,
+                               exchanges.swapWords);
     }
     benchmark::DoNotOptimize(value);
     benchmark::ClobberMemory();
@@ -289,12 +210,7 @@ void ColdStart(benchmark::State& state, bool floor, int64_t lines) {
   Counted counted(counting);
   for (auto _ : state) {
     if (floor) {
-      std::FILE* file = std::fopen("ZELSTR.INT", "r");
-      char line[256];
-      int64_t count = 0;
-      while (std::fgets(line, sizeof(line), file) != nullptr) ++count;
-      std::fclose(file);
-      benchmark::DoNotOptimize(count);
+      benchmark::DoNotOptimize(zelstr_bench::FloorColdStart());
     } else {
       benchmark::DoNotOptimize(Call(request));
     }
@@ -401,47 +317,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // Prints benchmark, floor, ratio and aim for every pair; returns the number of aims missed.
+  // The table of ratios and aims, judged by time; returns the number of aims missed.
   int PrintRatios() const {
-    std::printf("\n%-44s %12s %12s %8s  %s\n", "benchmark", "ns", "floor ns", "ratio", "aim");
-    int missed = 0;
-    for (const auto& [name, ns] : nanoseconds_) {
-      if (name.find("/Floor/") != std::string::npos) continue;
-      const std::size_t slash = name.find('/');
-      const std::string floorName = name.substr(0, slash) + "/Floor" + name.substr(slash);
-      const auto floor = nanoseconds_.find(floorName);
-      if (floor == nanoseconds_.end()) continue;
-      std::string aim = "-";
-      bool met = true;
-      if (name.rfind("Dispatch/", 0) == 0) {
-        met = ns - floor->second <= 1.0;
-        aim = "within 1 ns";
-      } else if (name.rfind("Parse/", 0) == 0) {
-        met = ns <= 2.0 * floor->second;
-        aim = "at most 2x";
-      } else if (name.rfind("Transfer/", 0) == 0) {
-        met = ns <= 1.5 * floor->second;
-        aim = "at most 1.5x";
-      } else if (name.rfind("ColdStart/", 0) == 0) {
-        met = ns <= 2.0 * floor->second;
-        aim = "at most 2x";
-      }
-      if (aim != "-") aim += met ? "  met" : "  MISSED";
-      missed += met ? 0 : 1;
-      std::printf("%-44s %12.1f %12.1f %8.2f  %s\n", name.c_str(), ns, floor->second,
-                  ns / floor->second, aim.c_str());
-    }
-    const auto small = nanoseconds_.find("ColdStart/ColdStart/lines:10000");
-    const auto large = nanoseconds_.find("ColdStart/ColdStart/lines:1000000");
-    if (small != nanoseconds_.end() && large != nanoseconds_.end()) {
-      const double growth = large->second / small->second;
-      const bool met = growth <= 110.0;
-      missed += met ? 0 : 1;
-      std::printf("%-44s %12.1f %12.1f %8.2f  %s\n", "ColdStart 1,000,000 lines / 10,000 lines",
-                  large->second, small->second, growth,
-                  met ? "at most 110x  met" : "at most 110x  MISSED");
-    }
-    return missed;
+    return zelstr_bench::PrintRatios(nanoseconds_, zelstr_bench::Measure::kTime);
   }
 
  private:
@@ -460,9 +338,35 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> nanoseconds_;
 };
 
+// Judges instruction counts, one "NAME<TAB>INSTRUCTIONS" line each, by the aims.
+int JudgeInstructions(const char* path) {
+  std::ifstream file(path);
+  if (!file) {
+    std::fprintf(stderr, "zelstr_bench: cannot read %s\n", path);
+    return 2;
+  }
+  std::map<std::string, double> counts;
+  std::string name;
+  double count = 0;
+  while (std::getline(file, name, '\t') && file >> count) {
+    counts[name] = count;
+    file.ignore(1);
+  }
+  const int missed = zelstr_bench::PrintRatios(counts, zelstr_bench::Measure::kInstructions);
+  std::printf("%d aims missed\n", missed);
+  return missed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--aims") == 0) {
+    zelstr_bench::PrintAims();
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--judge-instructions") == 0) {
+    return JudgeInstructions(argv[2]);
+  }
   // --instructions N: counting mode, N iterations per benchmark, no ratios.
   int64_t iterations = 0;
   for (int i = 1; i + 1 < argc; ++i) {

@@ -2,7 +2,9 @@
 # Instructions per request of every benchmark and of its floor, as callgrind counts them: they
 # do not drift with the machine's load as times do. Runs the benchmark binary once under
 # valgrind in its counting mode (each benchmark's loop alone, ITERATIONS times) and prints
-# one row per benchmark: instructions per iteration, its floor's, and the ratio.
+# one row per benchmark: instructions per iteration, its floor's, the ratio and the aim, judged
+# by the benchmark's own table where the aim is judged in instructions. Exit status 1 when an
+# aim is missed.
 #   scripts/bench-instructions.sh [BENCH_BINARY] [ITERATIONS] [FILTER]
 # (default build/bench/bin/zelstr_bench, 1000, every benchmark; about a minute)
 set -euo pipefail
@@ -20,15 +22,5 @@ for dump in "$work"/cg.out.*; do
        /^summary: / { count = $2 }
        END { n = name; sub(/ x[0-9]+$/, "", n); runs = name; sub(/^.* x/, "", runs);
              printf "%s\t%.1f\n", n, count / runs }' "$dump"
-done | sort | awk -F'\t' '
-  { per[$1] = $2; order[++rows] = $1 }
-  END {
-    printf "%-44s %14s %14s %8s\n", "benchmark", "instructions", "floor", "ratio"
-    for (i = 1; i <= rows; i++) {
-      name = order[i]
-      if (name ~ /\/Floor\//) continue
-      split(name, part, "/"); floor = part[1] "/Floor" substr(name, length(part[1]) + 1)
-      if (floor in per) printf "%-44s %14.1f %14.1f %8.2f\n", name, per[name], per[floor], per[name] / per[floor]
-      else printf "%-44s %14.1f %14s %8s\n", name, per[name], "-", "-"
-    }
-  }'
+done >"$work/counts.tsv"
+"$bench" --judge-instructions "$work/counts.tsv"

@@ -9,8 +9,9 @@
 namespace zelstr {
 namespace {
 
-constexpr const char* kNameFormats[kIntFileNameCount] = {"ZEL%s%02u.INT", "ZEL%s%01u.INT",
-                                                         "ZEL%s.INT"};
+// The names in the order they are tried: "ZEL" and the short name, the own number in at
+// least two digits, in at least one, or none, then ".INT" (as "ZEL%s%02u.INT" would write).
+constexpr int kNumberDigits[kIntFileNameCount] = {2, 1, 0};  // 0: no number
 
 constexpr char kNoInitFile[] = "ZELSTR> ColdStart() Info, no initfile found";
 constexpr char kIllegalGasLength[] = "ZELSTR> ReadIntFile() illegal GAS length, line %u";
@@ -42,13 +43,43 @@ void ApplyPiece(DriverInstance& instance, const char* piece, uint16_t line, cons
   }
 }
 
+// Appends text before end; false when it does not fit.
+bool Append(char*& out, const char* end, const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (out == end) return false;
+    *out++ = *text;
+  }
+  return true;
+}
+
+// Appends number in decimal with at least minDigits digits (leading zeros); false when it does
+// not fit before end.
+bool AppendNumber(char*& out, const char* end, uint32_t number, int minDigits) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count < minDigits) digits[count++] = '0';
+  if (end - out < count) return false;
+  while (count > 0) *out++ = digits[--count];
+  return true;
+}
+
 }  // namespace
 
 bool FormatIntFileName(const char* shortName, std::size_t which, int32_t ownNumber,
                        char (&name)[kIntFileNameSize]) {
-  const unsigned number = static_cast<uint32_t>(ownNumber);
-  const int length = std::snprintf(name, sizeof(name), kNameFormats[which], shortName, number);
-  return length >= 0 && static_cast<std::size_t>(length) < sizeof(name);
+  char* out = name;
+  const char* const end = name + sizeof(name) - 1;  // room for the NUL
+  const int digits = kNumberDigits[which];
+  const bool fits =
+      Append(out, end, "ZEL") && Append(out, end, shortName) &&
+      (digits == 0 || AppendNumber(out, end, static_cast<uint32_t>(ownNumber), digits)) &&
+      Append(out, end, ".INT");
+  *out = '\0';
+  return fits;
 }
 
 std::FILE* OpenIntFile(const char* shortName, char (&name)[kIntFileNameSize], int32_t ownNumber) {

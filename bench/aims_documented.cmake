@@ -1,0 +1,17 @@
+# Fails unless every line that `zelstr_bench --aims` prints stands in DOC as it is.
+#   cmake -DPROGRAM=zelstr_bench -DDOC=docs/performance.md -P aims_documented.cmake
+execute_process(COMMAND ${PROGRAM} --aims OUTPUT_VARIABLE aims RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR aims STREQUAL "")
+  message(FATAL_ERROR "${PROGRAM} --aims failed")
+endif()
+file(READ ${DOC} doc)
+string(REPLACE "\n" ";" lines "${aims}")
+foreach(line ${lines})
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(FIND "${doc}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${DOC} does not show the aim '${line}' (zelstr_bench --aims)")
+  endif()
+endforeach()
