@@ -11,7 +11,7 @@
 #            Windows legs libmodbus cross-built from Debian's source package
 #            (scripts/build-mingw-libmodbus.sh, with dpkg-dev, autoconf, automake, libtool)
 # With --native only what the native build and the example need: the compiler, CMake, Ninja,
-# GoogleTest, nlohmann-json and libmodbus (about a minute on a fresh machine).
+# GoogleTest, nlohmann-json and libmodbus (under half a minute on a fresh machine).
 # Safe to run twice: every step checks first and says what it did or found done.
 # Usage: scripts/setup-platforms.sh [--native | --no-wine]
 set -euo pipefail

@@ -80,6 +80,19 @@ void FinishWords(char* buffer, std::size_t from) {
   }
 }
 
+// Both exchanges, the whole blocks before the first NUL's in one pass (both applied to each
+// block), then the first exchange's finish and the second's: an exchange moves bytes only
+// within its block, so the first NUL stays in the same block, unit and group, and each
+// exchange finishes that block in its turn, as when they run one after the other.
+template <typename BothExchanges>
+void BothInOnePass(char* buffer, BothExchanges both, void (*finishFirst)(char*, std::size_t),
+                   void (*finishSecond)(char*, std::size_t)) {
+  const std::size_t end = NulBlock(buffer);
+  ExchangeBlocks(buffer, end, both);
+  finishFirst(buffer, end);
+  finishSecond(buffer, end);
+}
+
 }  // namespace
 
 void SwapBytes(char* buffer) {
@@ -94,31 +107,26 @@ void SwapWords(char* buffer) {
   FinishWords(buffer, end);
 }
 
-// With both exchanges on, the whole blocks before the first NUL's take both in one pass: an
-// exchange moves bytes only within its block, so the first NUL stays in the same block, unit
-// and group, and each exchange then finishes that block in its turn.
 void ToTargetOrder(Exchanges exchanges, char* buffer) {
-  if (!exchanges.swapBytes || !exchanges.swapWords) {
-    if (exchanges.swapBytes) SwapBytes(buffer);
-    if (exchanges.swapWords) SwapWords(buffer);
+  if (exchanges.swapBytes && exchanges.swapWords) {
+    BothInOnePass(
+        buffer, [](uint64_t block) { return ExchangeHalves(ExchangeBytes(block)); }, FinishBytes,
+        FinishWords);
     return;
   }
-  const std::size_t end = NulBlock(buffer);
-  ExchangeBlocks(buffer, end, [](uint64_t block) { return ExchangeHalves(ExchangeBytes(block)); });
-  FinishBytes(buffer, end);
-  FinishWords(buffer, end);
+  if (exchanges.swapBytes) SwapBytes(buffer);
+  if (exchanges.swapWords) SwapWords(buffer);
 }
 
 void ToHostOrder(Exchanges exchanges, char* buffer) {
-  if (!exchanges.swapBytes || !exchanges.swapWords) {
-    if (exchanges.swapWords) SwapWords(buffer);
-    if (exchanges.swapBytes) SwapBytes(buffer);
+  if (exchanges.swapBytes && exchanges.swapWords) {
+    BothInOnePass(
+        buffer, [](uint64_t block) { return ExchangeBytes(ExchangeHalves(block)); }, FinishWords,
+        FinishBytes);
     return;
   }
-  const std::size_t end = NulBlock(buffer);
-  ExchangeBlocks(buffer, end, [](uint64_t block) { return ExchangeBytes(ExchangeHalves(block)); });
-  FinishWords(buffer, end);
-  FinishBytes(buffer, end);
+  if (exchanges.swapWords) SwapWords(buffer);
+  if (exchanges.swapBytes) SwapBytes(buffer);
 }
 
 }  // namespace zelstr
