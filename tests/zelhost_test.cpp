@@ -151,6 +151,23 @@ TEST(ZelhostOutput, PathsKeepTheirBackslashes) {
   }
 }
 
+// A quoted text shows its own quote mark escaped, so that the quotes still mark where it ends.
+TEST(ZelhostOutput, QuotesEscapeTheirMark) {
+  struct Case {
+    const char* given;
+    char mark;
+    const char* shown;
+  } const cases[] = {
+      {"a\"b", '"', "\"a\\\"b\""},
+      {"a\"b", '\'', "'a\"b'"},
+      {"it's", '\'', "'it\\'s'"},
+      {"it's", '"', "\"it's\""},
+      {"\\\"", '"', "\"\\\\\\\"\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zelhost::Quote(c.given, c.mark), c.shown) << c.given;
+  EXPECT_EQ(zelhost::QuotePath("it's\\x"), "'it\\'s\\x'");
+}
+
 // Live targets: the URLs of --target and of scenarios, and what the options say when wrong.
 TEST(LiveTargets, ReadsModbusUrls) {
   struct Case {

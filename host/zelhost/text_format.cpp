@@ -14,11 +14,15 @@ std::string Hex2(uint8_t c) {
   return text;
 }
 
-std::string Escaped(const std::string& text, bool backslashAsIs) {
+// mark, when not NUL, is the quote mark around the text: inside it, it is shown as \' or \".
+std::string Escaped(const std::string& text, bool backslashAsIs, char mark = '\0') {
   std::string out;
   for (const char ch : text) {
     const uint8_t c = static_cast<uint8_t>(ch);
-    if (c == '\t') {
+    if (mark != '\0' && ch == mark) {
+      out += '\\';
+      out += ch;
+    } else if (c == '\t') {
       out += "\\t";
     } else if (c == '\r') {
       out += "\\r";
@@ -48,9 +52,11 @@ std::string Escape(const std::string& text) { return Escaped(text, false); }
 
 std::string EscapePath(const std::string& path) { return Escaped(path, true); }
 
-std::string Quote(const std::string& text, char mark) { return mark + Escape(text) + mark; }
+std::string Quote(const std::string& text, char mark) {
+  return mark + Escaped(text, false, mark) + mark;
+}
 
-std::string QuotePath(const std::string& path) { return '\'' + EscapePath(path) + '\''; }
+std::string QuotePath(const std::string& path) { return '\'' + Escaped(path, true, '\'') + '\''; }
 
 std::string HexView(const Bytes& bytes, const std::string& indent) {
   if (bytes.empty()) return "(no bytes)";

@@ -10,7 +10,8 @@ namespace zelhost {
 
 using Bytes = std::vector<uint8_t>;
 
-// 'text' with every byte outside printable ASCII as \xHH (and \t, \r, \n by name).
+// 'text' with every byte outside printable ASCII as \xHH (and \t, \r, \n by name), and the
+// quote mark itself as \' (or \").
 std::string Quote(const std::string& text, char mark = '\'');
 
 // The value of a hex digit, or -1 for any other character.
