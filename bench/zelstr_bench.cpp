@@ -32,15 +32,15 @@
 
 namespace {
 
-// The stand-in host library with targets that only copy bytes and an err that keeps and shows
-// nothing, so returns at once. Formatting and keeping a message costs the host some 30 ns,
-// the same for the driver and its floor, and on a shared machine that cost alone wanders by
-// more than the nanosecond that tells a dispatch from a bare table call.
+// The stand-in host library in copy-only mode: targets that only copy bytes (none until a
+// benchmark gives them memory) and an err that returns at once. Formatting and keeping a
+// message costs the host some 30 ns, the same for the driver and its floor, and on a shared
+// machine that cost alone wanders by more than the nanosecond that tells a dispatch from a
+// bare table call.
 struct QuietHost {
   QuietHost() {
     OrlSimReset();
-    OrlSimSetLogging(0);
-    OrlSimSetEcho(0);
+    OrlSimSetCopyOnly(1, nullptr, 1);
   }
 };
 

@@ -1,4 +1,4 @@
-// ExtractAddress on its own: the cut, the trailing blanks, sources shorter than the width, and
+// CutAddressPart on its own: the cut, the trailing blanks, sources shorter than the width, and
 // sources and widths that no valid gate has, which must never overrun the destination.
 #include "gates/address.h"
 
@@ -16,7 +16,7 @@ struct Case {
   std::string part;
 };
 
-TEST(AddressTest, ExtractAddressCutsTheAddressPart) {
+TEST(AddressTest, CutAddressPartCutsTheAddressPart) {
   const std::string longSource(300, 'A');
   const Case cases[] = {
       {"cut and trailing blanks dropped", "AB12    03202", 8, "AB12"},
@@ -34,7 +34,7 @@ TEST(AddressTest, ExtractAddressCutsTheAddressPart) {
     SCOPED_TRACE(c.id);
     char destination[zelstr::kAddressBufferSize + 8];
     std::memset(destination, 0x7E, sizeof(destination));
-    zelstr::ExtractAddress(c.source.c_str(),
+    zelstr::CutAddressPart(c.source.c_str(), c.source.size(),
                            *reinterpret_cast<char(*)[zelstr::kAddressBufferSize]>(destination),
                            c.width);
     EXPECT_EQ(std::string(destination), c.part);

@@ -1,6 +1,6 @@
-// Byte vectors of the exchanges, shared by the unit tests, the fuzz seeds and the benchmarks:
-// each row is a buffer before and after SwapBytes and SwapWords applied alone. Bytes not
-// listed are NUL.
+// Worked byte vectors, shared by the exchange tests (byte_order_test.cpp) and the transfer
+// tests (block_transfer_test.cpp). An exchange row is a buffer before and after SwapBytes and
+// SwapWords applied alone; bytes not listed are NUL.
 #ifndef ZELSTR_TESTS_EXPECTED_BYTES_H
 #define ZELSTR_TESTS_EXPECTED_BYTES_H
 

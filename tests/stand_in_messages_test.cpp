@@ -52,4 +52,18 @@ TEST(StandInMessages, NothingIsKeptUnheardAndEveryListenerHearsTheNextMessage) {
   OrlSimReset();
 }
 
+// Copy-only mode, the benchmarks' switch, keeps and shows nothing although every listener is on.
+TEST(StandInMessages, CopyOnlyModeDropsEveryMessage) {
+  OrlSimReset();
+  std::string sunk;
+  OrlSimSetMessageSink(&Collect, &sunk);
+  OrlSimSetCopyOnly(1, nullptr, 1);
+  err(ZEL_CLASS_INFO, "dropped %u", 1u);
+  OrlSimSetCopyOnly(0, nullptr, 1);
+  err(ZEL_CLASS_INFO, "kept %u", 2u);
+  EXPECT_EQ(sunk, "kept 2");
+  EXPECT_EQ(OrlSimMessageCount(), 1u);
+  OrlSimReset();
+}
+
 }  // namespace

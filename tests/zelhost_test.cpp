@@ -158,11 +158,8 @@ TEST(ZelhostOutput, QuotesEscapeTheirMark) {
     char mark;
     const char* shown;
   } const cases[] = {
-      {"a\"b", '"', "\"a\\\"b\""},
-      {"a\"b", '\'', "'a\"b'"},
-      {"it's", '\'', "'it\\'s'"},
-      {"it's", '"', "\"it's\""},
-      {"\\\"", '"', "\"\\\\\\\"\""},
+      {"a\"b", '"', "\"a\\\"b\""}, {"a\"b", '\'', "'a\"b'"},      {"it's", '\'', "'it\\'s'"},
+      {"it's", '"', "\"it's\""},   {"\\\"", '"', "\"\\\\\\\"\""},
   };
   for (const Case& c : cases) EXPECT_EQ(zelhost::Quote(c.given, c.mark), c.shown) << c.given;
   EXPECT_EQ(zelhost::QuotePath("it's\\x"), "'it\\'s\\x'");

@@ -9,9 +9,6 @@
 
 namespace orlkit {
 
-// True when this build can serve targets over Modbus TCP.
-bool ModbusTcpSupported();
-
 // Serves target by the device at host:port, unit; every connect and response is bounded by
 // timeoutMs. Replaces an earlier live target of that number. 0, -1 for an impossible request,
 // -2 when the build has no Modbus support.

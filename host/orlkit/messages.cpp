@@ -1,8 +1,7 @@
 // err of our stand-in host library: formats the message (%s and %u only, bounded), keeps it
-// with its class and shows it, or returns at once when no log, sink or echo would take it.
+// with its class and shows it; in copy-only mode it returns at once.
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "orlkit/sim_state.h"
 
@@ -35,8 +34,6 @@ void FormatMessage(char* out, std::size_t size, const char* format, va_list valu
   out[used] = '\0';
 }
 
-}  // namespace
-
 void KeepMessage(int32_t messageClass, const char* text) {
   SimState& state = State();
   OrlSimMessageSink sink = nullptr;
@@ -45,10 +42,9 @@ void KeepMessage(int32_t messageClass, const char* text) {
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.logging) {
-      OrlSimMessage& slot = state.messages[state.messageCount % ORL_SIM_LOG_ENTRIES];
+      OrlSimMessage& slot = state.messages.Append();
       slot.messageClass = messageClass;
       std::snprintf(slot.text, sizeof(slot.text), "%s", text);
-      ++state.messageCount;
     }
     sink = state.sink;
     context = state.sinkContext;
@@ -61,17 +57,12 @@ void KeepMessage(int32_t messageClass, const char* text) {
   }
 }
 
-void UpdateHeard(SimState& state) {
-  state.heard.store(state.logging || state.sink != nullptr || state.echo,
-                    std::memory_order_relaxed);
-}
+}  // namespace
 
 }  // namespace orlkit
 
 extern "C" ORLKIT_API void err(int32_t messageClass, const char* format, ...) {
-  // A message that nobody keeps or shows is not formatted. The flag is read without the lock:
-  // a message raced with turning the log on may be missed, as one sent just before would be.
-  if (!orlkit::State().heard.load(std::memory_order_relaxed)) return;
+  if (orlkit::State().copyOnly.on.load(std::memory_order_relaxed)) return;
   char text[ORL_SIM_MESSAGE_SIZE];
   va_list values;
   va_start(values, format);
@@ -84,7 +75,6 @@ extern "C" ORLKIT_API void OrlSimSetEcho(int32_t on) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.echo = on != 0;
-  orlkit::UpdateHeard(state);
 }
 
 extern "C" ORLKIT_API void OrlSimSetMessageSink(OrlSimMessageSink sink, void* context) {
@@ -92,32 +82,28 @@ extern "C" ORLKIT_API void OrlSimSetMessageSink(OrlSimMessageSink sink, void* co
   std::lock_guard<std::mutex> lock(state.mutex);
   state.sink = sink;
   state.sinkContext = context;
-  orlkit::UpdateHeard(state);
 }
 
 extern "C" ORLKIT_API void OrlSimSetLogging(int32_t on) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.logging = on != 0;
-  orlkit::UpdateHeard(state);
 }
 
 extern "C" ORLKIT_API uint32_t OrlSimMessageCount(void) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  return state.messageCount;
+  return state.messages.Count();
 }
 
 extern "C" ORLKIT_API int32_t OrlSimMessageAt(uint32_t index, OrlSimMessage* out) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  if (index >= state.messageCount || state.messageCount - index > ORL_SIM_LOG_ENTRIES) return 0;
-  *out = state.messages[index % ORL_SIM_LOG_ENTRIES];
-  return 1;
+  return state.messages.At(index, *out) ? 1 : 0;
 }
 
 extern "C" ORLKIT_API void OrlSimClearMessages(void) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.messageCount = 0;
+  state.messages.Clear();
 }

@@ -100,8 +100,6 @@ uint32_t ResultOfFailure(Link& link, int error, bool wasOpen) {
 
 }  // namespace
 
-bool ModbusTcpSupported() { return true; }
-
 int32_t AttachModbusTcp(uint32_t target, const char* host, uint32_t port, uint32_t unit,
                         uint32_t timeoutMs) {
   if (target >= ORL_SIM_TARGETS || host == nullptr || host[0] == '\0' ||

@@ -4,8 +4,6 @@
 
 namespace orlkit {
 
-bool ModbusTcpSupported() { return false; }
-
 int32_t AttachModbusTcp(uint32_t, const char*, uint32_t, uint32_t, uint32_t) { return -2; }
 
 bool IsLiveTarget(uint32_t) { return false; }

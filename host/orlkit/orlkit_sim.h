@@ -84,18 +84,17 @@ ORLKIT_API uint8_t* OrlSimFindArea(uint32_t target, const char* name, uint32_t* 
  * support. OrlSimUninstall and OrlSimReset close it. */
 ORLKIT_API int32_t OrlSimAttachModbusTcp(uint32_t target, const char* host, uint32_t port,
                                          uint32_t unit, uint32_t timeoutMs);
-ORLKIT_API int32_t OrlSimModbusTcpSupported(void); /* 1 when this build has Modbus support */
-ORLKIT_API int32_t OrlSimIsLive(uint32_t target);  /* 1 for a target attached to a device */
 
 /* The next times calls of kind (or every call while times is 0) to target return result
  * without doing anything else. A later injection for the same kind and target replaces it. */
 ORLKIT_API void OrlSimInject(uint32_t kind, uint32_t target, uint32_t result, uint32_t times);
 ORLKIT_API void OrlSimClearInjections(void);
 
-/* Copy-only mode, for benchmarks: while on, every block call to any target answers 0 at once,
- * a read copies count elements of elementSize bytes (at most 80) from memory and a write
- * copies them into it; nothing is logged or injected, and no lock is taken. The mode may be
- * switched while other threads call; the memory is then theirs to share. */
+/* Copy-only mode, the benchmarks' one switch: while on, every block call to any target answers
+ * 0 at once, a read copies count elements of elementSize bytes (at most 80) from memory (when
+ * not null) and a write copies them into it, and err drops every message unformatted; nothing
+ * is logged or injected, and no lock is taken. The mode may be switched while other threads
+ * call; the memory is then theirs to share. */
 ORLKIT_API void OrlSimSetCopyOnly(int32_t on, uint8_t* memory, uint32_t elementSize);
 
 ORLKIT_API uint32_t OrlSimCallCount(void); /* since the last clear */

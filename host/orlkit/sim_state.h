@@ -1,6 +1,7 @@
 // The state of our stand-in host library: simulated targets, injections and the logs of
 // messages and calls, behind one lock so that several driver instances may call at once.
-// Fixed arrays only, so that no call the driver makes allocates.
+// Fixed arrays only, so that no call the driver makes allocates. Every other room of the
+// stand-in reaches the state through here, and none through another.
 #ifndef ORLKIT_SIM_STATE_H
 #define ORLKIT_SIM_STATE_H
 
@@ -9,6 +10,7 @@
 #include <mutex>
 
 #include "orlkit/orlkit_sim.h"
+#include "orlkit/ring_log.h"
 
 namespace orlkit {
 
@@ -32,32 +34,31 @@ struct Target {
   Injection injections[4];  // by call kind, ORL_SIM_ANY_CALL included
 };
 
+// Copy-only mode, the benchmarks' one switch: read without the lock by err and the block
+// calls, which then do the least a host can do.
+struct CopyOnlyMode {
+  std::atomic<bool> on{false};
+  std::atomic<uint8_t*> memory{nullptr};
+  std::atomic<uint32_t> elementSize{1};
+};
+
 struct SimState {
   std::mutex mutex;
   bool echo = true;
   bool logging = true;
   OrlSimMessageSink sink = nullptr;
   void* sinkContext = nullptr;
-  uint32_t messageCount = 0;
-  OrlSimMessage messages[ORL_SIM_LOG_ENTRIES];
-  uint32_t callCount = 0;
-  OrlSimCall calls[ORL_SIM_LOG_ENTRIES];
+  RingLog<OrlSimMessage, ORL_SIM_LOG_ENTRIES> messages;
+  RingLog<OrlSimCall, ORL_SIM_LOG_ENTRIES> calls;
   Target targets[ORL_SIM_TARGETS];
-  // Read by the block calls without the lock: copy-only mode takes none.
-  std::atomic<bool> copyOnly{false};
-  std::atomic<uint8_t*> copyMemory{nullptr};
-  std::atomic<uint32_t> copyElementSize{1};
-  // Whether err's messages go anywhere (log, sink or echo): err reads it without the lock and
-  // formats nothing when they do not. Set by UpdateHeard() under the lock.
-  std::atomic<bool> heard{true};
+  CopyOnlyMode copyOnly;
 };
 
 SimState& State();
 
-void KeepMessage(int32_t messageClass, const char* text);
-
-// Records whether messages go anywhere; the caller holds the lock.
-void UpdateHeard(SimState& state);
+// Back to the start (no target, no injection, logs empty, echo on, no sink, copy-only off);
+// the caller holds the lock.
+void ResetState(SimState& state);
 
 }  // namespace orlkit
 

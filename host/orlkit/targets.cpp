@@ -10,11 +10,6 @@
 
 namespace orlkit {
 
-SimState& State() {
-  static SimState state;
-  return state;
-}
-
 namespace {
 
 void CopyName(char* out, std::size_t size, const char* text) {
@@ -67,9 +62,9 @@ uint32_t ServeSimulated(uint32_t kind, Target& target, const char* address, uint
 }
 
 // Copy-only mode: the least a target driver can do.
-uint32_t CopyOnly(const SimState& state, uint32_t kind, uint32_t count, char* buffer) {
-  uint8_t* memory = state.copyMemory.load(std::memory_order_acquire);
-  uint64_t bytes = uint64_t{count} * state.copyElementSize.load(std::memory_order_relaxed);
+uint32_t CopyOnly(const CopyOnlyMode& mode, uint32_t kind, uint32_t count, char* buffer) {
+  uint8_t* memory = mode.memory.load(std::memory_order_acquire);
+  uint64_t bytes = uint64_t{count} * mode.elementSize.load(std::memory_order_relaxed);
   if (bytes > ORL_SIM_MAX_TRANSFER) bytes = ORL_SIM_MAX_TRANSFER;
   if (memory == nullptr) return ORL_RESULT_DONE;
   if (kind == ORL_SIM_READ) std::memcpy(buffer, memory, bytes);
@@ -77,15 +72,12 @@ uint32_t CopyOnly(const SimState& state, uint32_t kind, uint32_t count, char* bu
   return ORL_RESULT_DONE;
 }
 
-void Log(SimState& state, const OrlSimCall& call) {
-  state.calls[state.callCount % ORL_SIM_LOG_ENTRIES] = call;
-  ++state.callCount;
-}
-
 uint32_t Call(uint32_t kind, uint32_t mode, uint8_t target, const char* address, uint32_t count,
               char* buffer, uint32_t last) {
   SimState& state = State();
-  if (state.copyOnly.load(std::memory_order_acquire)) return CopyOnly(state, kind, count, buffer);
+  if (state.copyOnly.on.load(std::memory_order_acquire)) {
+    return CopyOnly(state.copyOnly, kind, count, buffer);
+  }
   OrlSimCall call{};
   call.kind = kind;
   call.mode = mode;
@@ -102,7 +94,7 @@ uint32_t Call(uint32_t kind, uint32_t mode, uint8_t target, const char* address,
       decided = true;
     }
     if (decided) {
-      Log(state, call);
+      state.calls.Append() = call;
       return call.result;
     }
   }
@@ -110,7 +102,7 @@ uint32_t Call(uint32_t kind, uint32_t mode, uint8_t target, const char* address,
   // else.
   call.result = ServeLive(kind, target, address, count, buffer, call);
   std::lock_guard<std::mutex> lock(state.mutex);
-  Log(state, call);
+  state.calls.Append() = call;
   return call.result;
 }
 
@@ -132,22 +124,6 @@ extern "C" ORLKIT_API uint32_t ZEL_STDCALL OrlWriteBlock(uint32_t mode, uint8_t 
                                                          const char* address, uint32_t count,
                                                          char* buffer) {
   return orlkit::Call(ORL_SIM_WRITE, mode, target, address, count, buffer, 0);
-}
-
-extern "C" ORLKIT_API void OrlSimReset(void) {
-  for (uint32_t target = 0; target < ORL_SIM_TARGETS; ++target) orlkit::DetachLiveTarget(target);
-  orlkit::SimState& state = orlkit::State();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  state.echo = true;
-  state.logging = true;
-  state.sink = nullptr;
-  state.sinkContext = nullptr;
-  orlkit::UpdateHeard(state);
-  state.messageCount = 0;
-  state.callCount = 0;
-  std::memset(state.targets, 0, sizeof(state.targets));
-  state.copyOnly.store(false, std::memory_order_release);
-  state.copyMemory.store(nullptr, std::memory_order_release);
 }
 
 extern "C" ORLKIT_API int32_t OrlSimInstall(uint32_t target, uint32_t elementSize,
@@ -176,14 +152,6 @@ extern "C" ORLKIT_API int32_t OrlSimAttachModbusTcp(uint32_t target, const char*
                                                     uint32_t port, uint32_t unit,
                                                     uint32_t timeoutMs) {
   return orlkit::AttachModbusTcp(target, host, port, unit, timeoutMs);
-}
-
-extern "C" ORLKIT_API int32_t OrlSimModbusTcpSupported(void) {
-  return orlkit::ModbusTcpSupported() ? 1 : 0;
-}
-
-extern "C" ORLKIT_API int32_t OrlSimIsLive(uint32_t target) {
-  return orlkit::IsLiveTarget(target) ? 1 : 0;
 }
 
 extern "C" ORLKIT_API uint32_t OrlSimElementSize(uint32_t target) {
@@ -247,27 +215,25 @@ extern "C" ORLKIT_API void OrlSimClearInjections(void) {
 extern "C" ORLKIT_API void OrlSimSetCopyOnly(int32_t on, uint8_t* memory, uint32_t elementSize) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.copyElementSize.store(elementSize, std::memory_order_relaxed);
-  state.copyMemory.store(memory, std::memory_order_release);
-  state.copyOnly.store(on != 0 && memory != nullptr, std::memory_order_release);
+  state.copyOnly.elementSize.store(elementSize, std::memory_order_relaxed);
+  state.copyOnly.memory.store(memory, std::memory_order_release);
+  state.copyOnly.on.store(on != 0, std::memory_order_release);
 }
 
 extern "C" ORLKIT_API uint32_t OrlSimCallCount(void) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  return state.callCount;
+  return state.calls.Count();
 }
 
 extern "C" ORLKIT_API int32_t OrlSimCallAt(uint32_t index, OrlSimCall* out) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  if (index >= state.callCount || state.callCount - index > ORL_SIM_LOG_ENTRIES) return 0;
-  *out = state.calls[index % ORL_SIM_LOG_ENTRIES];
-  return 1;
+  return state.calls.At(index, *out) ? 1 : 0;
 }
 
 extern "C" ORLKIT_API void OrlSimClearCalls(void) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.callCount = 0;
+  state.calls.Clear();
 }

@@ -49,7 +49,6 @@ class HostSession {
 
   HostGate* FindGate(const std::string& name);
   DriverInstance& Instance() { return instance_; }
-  int32_t OwnNumber() const { return ownNumber_; }
 
  private:
   ZelMainFunction zelMain_;

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "orlkit/modbus_address.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands.h"
 #include "zelhost/hex_dump.h"
@@ -27,6 +28,9 @@ constexpr char kUsage[] =
     "       zelhost swaps [--expect TEXT] [--json] [--timeout MS] --live URL ADDRESS COUNT";
 constexpr uint32_t kTarget = 1;
 constexpr char kArea[] = "BYTES";
+constexpr char kModbusAddressSyntax[] =
+    "HR<n> or IR<n>, n 0 to 65535, upper case, with an optional .D (two registers per element), "
+    ".H or .L (one character per register)";
 
 struct Reading {
   std::string text;
@@ -81,23 +85,32 @@ std::string LiveResultMeaning(uint32_t result) {
 }
 
 // Reads count registers at address (HR<n> or IR<n>, with .D, .H or .L as a gate names them)
-// from a Modbus TCP device: the bytes as its registers hold them, high byte first.
+// from a Modbus TCP device: the bytes as its registers hold them, high byte first. The address
+// is checked against the target's syntax before anything is asked of the device.
 int ReadLiveBytes(const std::string& url, const std::string& address, const std::string& count,
                   uint32_t timeoutMs, Bytes& bytes) {
   ModbusEndpoint endpoint;
   std::string why;
   if (!ReadModbusUrl(url, endpoint, why)) return UsageError("--live: " + why);
-  const bool oneByte = address.size() > 2 && (address.compare(address.size() - 2, 2, ".H") == 0 ||
-                                              address.compare(address.size() - 2, 2, ".L") == 0);
-  const bool pairs = address.size() > 2 && address.compare(address.size() - 2, 2, ".D") == 0;
+  orlkit::ModbusAddress parsed{};
+  if (!orlkit::ReadModbusAddress(address.c_str(), parsed)) {
+    return UsageError("--live: " + Quote(address) +
+                      " is not a Modbus address: " + kModbusAddressSyntax);
+  }
+  const uint32_t perElement = orlkit::RegistersFor(parsed.element, 1);
+  const uint32_t bytesPerRegister = orlkit::BytesFor(parsed.element, 1) / perElement;
   long long registers = 0;
-  const long long most = oneByte ? ZEL_MAX_STRING_LENGTH : ZEL_MAX_STRING_LENGTH / 2;
-  if (!ReadWholeNumber(count, 1, most, registers, why)) {
+  if (!ReadWholeNumber(count, 1, ZEL_MAX_STRING_LENGTH / bytesPerRegister, registers, why)) {
     return UsageError("--live: COUNT registers (80 bytes at most): " + why);
   }
-  if (pairs && registers % 2 != 0) {
+  if (registers % perElement != 0) {
     return UsageError("--live: " + Quote(address) +
                       " reads registers in pairs: COUNT must be even");
+  }
+  const auto elements = static_cast<uint32_t>(registers) / perElement;
+  if (!orlkit::BlockFits(parsed, elements, ZEL_MAX_STRING_LENGTH)) {
+    return UsageError("--live: " + std::to_string(registers) + " registers at " + Quote(address) +
+                      " go beyond register 65535");
   }
   constexpr uint32_t kLiveTarget = 0;
   OrlSimReset();
@@ -106,7 +119,6 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
     std::cerr << "zelhost swaps: " << why << "\n";
     return kCannotRun;
   }
-  const auto elements = static_cast<uint32_t>(pairs ? registers / 2 : registers);
   char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
   const uint32_t result = OrlReadBlock(ORL_MODE_DEFAULT, kLiveTarget, address.c_str(), elements,
                                        buffer, ORL_MODE_DEFAULT) &
@@ -118,8 +130,7 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
               << result << ")\n";
     return kCannotRun;
   }
-  const auto length = static_cast<std::size_t>(oneByte ? registers : registers * 2);
-  bytes.assign(buffer, buffer + length);
+  bytes.assign(buffer, buffer + orlkit::BytesFor(parsed.element, elements));
   return kClean;
 }
 

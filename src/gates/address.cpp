@@ -18,10 +18,6 @@ std::size_t CopyAddressString(const char* source, char (&destination)[kAddressBu
   return length;
 }
 
-void ExtractAddress(const char* source, char (&destination)[kAddressBufferSize], int32_t width) {
-  CutAddressPart(source, std::strlen(source), destination, width);
-}
-
 void CutAddressPart(const char* source, std::size_t length, char (&destination)[kAddressBufferSize],
                     int32_t width) {
   const std::size_t taken = length < kMaxCopy ? length : kMaxCopy;

@@ -19,13 +19,11 @@ inline std::size_t AddressPartEnd(const char* text, std::size_t width) {
   return end;
 }
 
-// Copies source into destination and cuts it to its first width characters without their
-// trailing blanks (leading and inner blanks, and other white space, stay). A source shorter
-// than width is copied unchanged. Never writes beyond the destination: of a source of 256
-// characters or more only the first 255 are taken, and a width outside 0 to 255 is held to it.
-void ExtractAddress(const char* source, char (&destination)[kAddressBufferSize], int32_t width);
-
-// ExtractAddress for a caller that has measured source already: length is strlen(source).
+// Copies source, of length characters (its strlen), into destination and cuts it to its first
+// width characters without their trailing blanks (leading and inner blanks, and other white
+// space, stay). A source shorter than width is copied unchanged. Never writes beyond the
+// destination: of a source of 256 characters or more only the first 255 are taken, and a width
+// outside 0 to 255 is held to it.
 void CutAddressPart(const char* source, std::size_t length, char (&destination)[kAddressBufferSize],
                     int32_t width);
 
