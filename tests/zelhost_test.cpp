@@ -10,6 +10,7 @@
 #include "zelhost/driver_loader.h"
 #include "zelhost/hex_dump.h"
 #include "zelhost/live_targets.h"
+#include "zelhost/options.h"
 #include "zelhost/readability.h"
 #include "zelhost/scenario_lexer.h"
 #include "zelhost/text_format.h"
@@ -222,14 +223,62 @@ TEST(LiveTargets, OptionsSayWhatIsWrong) {
       {{"--target", "3=tcp://plc"}, -1, "is not a modbus-tcp://"},
       {{"--timeout", "0"}, -1, "--timeout takes milliseconds"},
   };
+  const zelhost::Option quiet = {"--quiet", nullptr, "", false};
+  const zelhost::OptionTable table = {zelhost::kTargetOption, zelhost::kTimeoutOption, quiet};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
     zelhost::LiveOptions options;
     std::string why;
-    std::size_t at = 0;
-    EXPECT_EQ(zelhost::TakeLiveOption(c.arguments, at, options, why), c.taken);
+    std::vector<zelhost::Given> given;
+    int taken = -1;
+    if (zelhost::ReadArguments(c.arguments, table, given, why)) {
+      ASSERT_EQ(given.size(), 1u);
+      taken = zelhost::TakeLiveOption(given[0], options, why);
+    }
+    EXPECT_EQ(taken, c.taken);
     EXPECT_NE(why.find(c.why), std::string::npos) << why;
   }
+}
+
+// One table per command: options in any position, in the order given, operands among them
+// ("-" is one); an unknown option is named as such, whatever it looks like.
+TEST(Options, TakenInAnyPositionAndUnknownOnesNamed) {
+  const zelhost::Option dir = {"--dir", "DIR", "where", false};
+  const zelhost::Option quiet = {"--quiet", nullptr, "less", false};
+  const zelhost::Option live = {"--live", "URL", "a device\nits URL", true};
+  const zelhost::OptionTable table = {dir, quiet, live};
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* read;  // "name=value" and "operand" in order, or the error
+  } const cases[] = {
+      {{"a", "--quiet", "--dir", "x", "b"}, "a --quiet= --dir=x b"},
+      {{"--live", "u", "HR10", "4", "--live", "v"}, "--live=u HR10 4 --live=v"},
+      {{"-", "--dir", "-5"}, "- --dir=-5"},
+      {{"-q", "41"}, "unknown option '-q'"},
+      {{"41", "--verbose"}, "unknown option '--verbose'"},
+      {{"--dir"}, "--dir needs a value (DIR)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<zelhost::Given> given;
+    std::string why;
+    std::string read;
+    if (zelhost::ReadArguments(c.arguments, table, given, why)) {
+      for (const zelhost::Given& item : given) {
+        read += (read.empty() ? "" : " ") +
+                (item.option != nullptr ? std::string(item.option->name) + "=" : "") + item.value;
+      }
+    } else {
+      read = why;
+    }
+    EXPECT_EQ(read, c.read);
+  }
+  EXPECT_EQ(zelhost::UsageLine("cmd", table, "FILE"),
+            "usage: zelhost cmd [--dir DIR] [--quiet] [--live URL]... FILE");
+  EXPECT_EQ(zelhost::OptionsHelp(table),
+            "  --dir DIR          where\n"
+            "  --quiet            less\n"
+            "  --live URL         a device\n"
+            "                     its URL\n");
 }
 
 TEST(HexDump, ReadsPlainHexAndCommonDumps) {

@@ -5,11 +5,6 @@
 
 namespace zelhost {
 
-const char kLiveOptionsHelp[] =
-    "  --target N=URL     target N is a Modbus TCP device, URL modbus-tcp://HOST[:PORT][/UNIT]\n"
-    "                     (port 502, unit 1 by default); repeatable (docs/modbus.md)\n"
-    "  --timeout MS       how long a live target's connect or answer may take (default 1000)\n";
-
 namespace {
 
 constexpr char kScheme[] = "modbus-tcp://";
@@ -72,17 +67,11 @@ bool ReadModbusUrl(const std::string& text, ModbusEndpoint& endpoint, std::strin
   return true;
 }
 
-int TakeLiveOption(const Arguments& arguments, std::size_t& i, LiveOptions& options,
-                   std::string& why) {
-  const std::string& argument = arguments[i];
-  if (argument != "--target" && argument != "--timeout") return 0;
-  if (i + 1 >= arguments.size()) {
-    why = argument + " needs a value";
-    return -1;
-  }
-  const std::string& value = arguments[++i];
+int TakeLiveOption(const Given& given, LiveOptions& options, std::string& why) {
+  if (!IsOption(given, kTargetOption) && !IsOption(given, kTimeoutOption)) return 0;
+  const std::string& value = given.value;
   long long number = 0;
-  if (argument == "--timeout") {
+  if (IsOption(given, kTimeoutOption)) {
     if (!ReadWholeNumber(value, 1, 600000, number, why)) {
       why = "--timeout takes milliseconds: " + why;
       return -1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zelhost/commands.h"
+#include "zelhost/options.h"
 
 namespace zelhost {
 
@@ -35,10 +36,9 @@ struct LiveOptions {
   uint32_t timeoutMs = kDefaultTimeoutMs;
 };
 
-// Takes --target N=URL or --timeout MS at arguments[i] (and its value): 1 taken (i moved to
-// the value), 0 not one of them, -1 wrong (why says what).
-int TakeLiveOption(const Arguments& arguments, std::size_t& i, LiveOptions& options,
-                   std::string& why);
+// Takes a given --target N=URL or --timeout MS: 1 taken, 0 not one of them, -1 wrong (why
+// says what).
+int TakeLiveOption(const Given& given, LiveOptions& options, std::string& why);
 
 // Serves target by the device; false with why (among them: this build has no Modbus support).
 bool AttachLiveTarget(uint32_t target, const ModbusEndpoint& endpoint, uint32_t timeoutMs,
@@ -46,9 +46,6 @@ bool AttachLiveTarget(uint32_t target, const ModbusEndpoint& endpoint, uint32_t 
 
 // Attaches every --target; false with why at the first that fails.
 bool AttachLiveTargets(const LiveOptions& options, std::string& why);
-
-// The help lines of --target and --timeout.
-extern const char kLiveOptionsHelp[];
 
 }  // namespace zelhost
 

@@ -50,6 +50,14 @@ std::string Usage() {
   return usage;
 }
 
+std::string CommandNames() {
+  std::string names;
+  for (const Subcommand* command = kSubcommands; command->name != nullptr; ++command) {
+    names += (names.empty() ? "" : ", ") + std::string(command->name);
+  }
+  return names;
+}
+
 bool AsksForHelp(const zelhost::Arguments& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") return true;
@@ -97,7 +105,7 @@ int main(int argc, char** argv) {
   while (subcommand->name != nullptr && command != subcommand->name) ++subcommand;
   if (subcommand->name == nullptr) {
     std::cerr << "zelhost: unknown command " << zelhost::Quote(command)
-              << " (commands: check, run, swaps; see zelhost --help)\n";
+              << " (commands: " << CommandNames() << "; see zelhost --help)\n";
     return zelhost::kCannotRun;
   }
   if (AsksForHelp(arguments)) {

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "orlkit/modbus_address.h"
@@ -16,16 +17,23 @@
 #include "zelhost/host_session.h"
 #include "zelhost/json_output.h"
 #include "zelhost/live_targets.h"
+#include "zelhost/options.h"
 #include "zelhost/readability.h"
 #include "zelhost/scratch_directory.h"
 
 namespace zelhost {
 namespace {
 
-constexpr char kUsage[] =
-    "usage: zelhost swaps [--expect TEXT] [--json] HEX... | zelhost swaps [--expect TEXT] [--json] "
-    "-\n"
-    "       zelhost swaps [--expect TEXT] [--json] [--timeout MS] --live URL ADDRESS COUNT";
+const Option kExpect = {"--expect", "TEXT",
+                        "say which element sizes and swap codes turn the bytes into TEXT", false};
+const Option kJson = {"--json", nullptr, "print one JSON document instead (docs/json.md)", false};
+const Option kLive = {"--live", "URL",
+                      "read the bytes from a Modbus TCP device instead: COUNT registers at\n"
+                      "ADDRESS (HR<n> or IR<n>, .H or .L for one character per register),\n"
+                      "URL modbus-tcp://HOST[:PORT][/UNIT] (docs/modbus.md)",
+                      false};
+const OptionTable kSwapsOptions = {kExpect, kJson, kLive, kTimeoutOption};
+constexpr char kOperands[] = "HEX...|-|ADDRESS COUNT";
 constexpr uint32_t kTarget = 1;
 constexpr char kArea[] = "BYTES";
 constexpr char kModbusAddressSyntax[] =
@@ -63,7 +71,8 @@ Json WaysJson(const Reading& reading, std::size_t byteCount) {
 }
 
 int UsageError(const std::string& why) {
-  std::cerr << "zelhost swaps: " << why << "\n" << kUsage << "\n";
+  std::cerr << "zelhost swaps: " << why << "\n"
+            << UsageLine("swaps", kSwapsOptions, kOperands) << "\n";
   return kCannotRun;
 }
 
@@ -178,7 +187,7 @@ bool ReadEveryWay(const Bytes& bytes, ZelMainFunction zelMain, std::vector<Readi
 }  // namespace
 
 std::string SwapsHelp() {
-  return std::string(kUsage) +
+  return UsageLine("swaps", kSwapsOptions, kOperands) +
          "\n\n"
          "Takes the bytes of a string as a target driver holds them and reads them through the\n"
          "real driver under every element size (1, 2, 4) and swap code (0 to 3), then shows\n"
@@ -186,21 +195,19 @@ std::string SwapsHelp() {
          "(\"47 69 74\", \"476974\", \"0x47,0x69\") or a pasted dump of hexdump -C, xxd,\n"
          "od -An -tx1 or zelhost's own rows, as arguments or on standard input ('-'); offsets\n"
          "and ASCII columns are left out, and anything else is refused with its line and\n"
-         "column.\n"
-         "\n"
-         "  --expect TEXT   say which element sizes and swap codes turn the bytes into TEXT\n"
-         "  --json          print one JSON document instead (docs/json.md)\n"
-         "  --live URL ADDRESS COUNT\n"
-         "                  read the bytes from a Modbus TCP device instead: COUNT registers at\n"
-         "                  ADDRESS (HR<n> or IR<n>, .H or .L for one character per register),\n"
-         "                  URL modbus-tcp://HOST[:PORT][/UNIT] (docs/modbus.md)\n"
-         "  --timeout MS    how long the device may take to connect or answer (default 1000)\n"
+         "column. With --live URL the operands are ADDRESS COUNT, and the bytes come from the\n"
+         "device.\n"
+         "\n" +
+         OptionsHelp(kSwapsOptions) +
          "\n"
          "exit status: 0 shown (with --expect: some way gives TEXT); 1 with --expect, no way\n"
          "gives TEXT; 2 the bytes could not be read.\n";
 }
 
 int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
+  std::vector<Given> given;
+  std::string why;
+  if (!ReadArguments(arguments, kSwapsOptions, given, why)) return UsageError(why);
   std::string dump;
   bool expecting = false;
   std::string expected;
@@ -208,50 +215,46 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   bool json = false;
   std::size_t pieces = 0;
   LiveOptions liveOptions;
-  std::vector<std::string> live;  // URL, ADDRESS, COUNT
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--target") {
-      return UsageError("swaps reads no gates: name the device with --live URL ADDRESS COUNT");
-    }
-    std::string why;
-    const int taken = TakeLiveOption(arguments, i, liveOptions, why);
-    if (taken < 0) return UsageError(why);
-    if (taken > 0) continue;
-    if (arguments[i] == "--json") {
-      json = true;
-    } else if (arguments[i] == "--live") {
-      if (i + 3 >= arguments.size()) return UsageError("--live needs URL ADDRESS COUNT");
-      live.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                  arguments.begin() + static_cast<std::ptrdiff_t>(i) + 4);
-      i += 3;
-    } else if (arguments[i] == "--expect") {
-      if (i + 1 >= arguments.size()) return UsageError("--expect needs a text");
+  std::optional<std::string> liveUrl;
+  std::vector<std::string> operands;
+  for (const Given& item : given) {
+    if (TakeLiveOption(item, liveOptions, why) < 0) return UsageError(why);
+    if (IsOption(item, kJson)) json = true;
+    if (IsOption(item, kLive)) liveUrl = item.value;
+    if (IsOption(item, kExpect)) {
       expecting = true;
-      expected = arguments[++i];
-    } else if (arguments[i] == "-") {
+      expected = item.value;
+    }
+    if (item.option != nullptr) continue;
+    operands.push_back(item.value);
+    if (item.value == "-") {
       fromInput = true;
-    } else if (arguments[i].size() > 1 && arguments[i].compare(0, 2, "--") == 0) {
-      return UsageError("unknown option " + Quote(arguments[i]));
     } else {
-      dump += (pieces++ > 0 ? " " : "") + arguments[i];
+      dump += (pieces++ > 0 ? " " : "") + item.value;
     }
   }
-  if (fromInput && pieces > 0) return UsageError("bytes as arguments and '-' both given");
+  const bool live = liveUrl.has_value();
+  if (!live && fromInput && pieces > 0) {
+    return UsageError("bytes as arguments and '-' both given");
+  }
   Bytes bytes;
-  if (!live.empty()) {
-    if (fromInput || pieces > 0) return UsageError("bytes given as well as --live");
-    if (const int status = ReadLiveBytes(live[0], live[1], live[2], liveOptions.timeoutMs, bytes);
+  if (live) {
+    if (operands.size() != 2) {
+      return UsageError("--live URL takes ADDRESS COUNT as its operands, not hex bytes");
+    }
+    if (const int status =
+            ReadLiveBytes(*liveUrl, operands[0], operands[1], liveOptions.timeoutMs, bytes);
         status != kClean) {
       return status;
     }
   }
-  if (fromInput) {
+  if (!live && fromInput) {
     dump.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     if (std::cin.bad()) return UsageError("reading standard input failed");
   }
-  if (!fromInput && pieces == 0 && live.empty()) return UsageError("no bytes given");
+  if (!fromInput && pieces == 0 && !live) return UsageError("no bytes given");
   DumpError error;
-  if (live.empty() && !ReadHexDump(dump, bytes, error)) {
+  if (!live && !ReadHexDump(dump, bytes, error)) {
     const std::string line = std::to_string(error.line);
     const std::string where = fromInput ? "(standard input):" + line + ": "
                                         : (error.line > 1 ? "line " + line + ", " : "");

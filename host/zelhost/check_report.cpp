@@ -1,0 +1,193 @@
+// zelhost check's report, in text or JSON.
+#include "zelhost/check_report.h"
+
+#include <iostream>
+
+#include "zelhost/commands.h"
+
+namespace zelhost {
+namespace {
+
+std::string Pad(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
+}
+
+std::string ExchangesText(const GateFacts& gate) {
+  if (gate.swapBytes && gate.swapWords) return "SwapBytes, SwapWords";
+  if (gate.swapBytes) return "SwapBytes";
+  if (gate.swapWords) return "SwapWords";
+  return "none";
+}
+
+void PrintMessages(const std::vector<DriverMessage>& messages, const char* indent) {
+  for (const DriverMessage& message : messages) {
+    std::cout << indent << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
+  }
+}
+
+Json GateJson(const GateFacts& gate) {
+  Json row = {{"from", gate.line.where},
+              {"address", Escape(gate.line.address)},
+              {"gateNumber", gate.gateNumber},
+              {"result", gate.result},
+              {"messages", MessagesJson(gate.messages)}};
+  if (!gate.Accepted()) {
+    row["trailingBlanks"] = gate.trailingBlanks;
+    return row;
+  }
+  row["target"] = gate.target;
+  row["stringLength"] = gate.length;
+  row["elementSize"] = gate.size;
+  row["count"] = gate.length / gate.size;
+  row["addressPart"] = Escape(gate.addressPart);
+  row["swapCode"] = gate.swapCode;
+  row["exchanges"] = {{"swapBytes", gate.swapBytes}, {"swapWords", gate.swapWords}};
+  if (gate.live) {
+    const LiveRead& read = *gate.live;
+    Json live = {{"result", read.result}, {"messages", MessagesJson(read.messages)}};
+    if (read.result == ZEL_RESULT_DONE) {
+      live["text"] = Escape(read.text);
+      live["targetBytes"] = HexString(read.targetBytes);
+      live["score"] = read.score;
+      if (read.proposal) {
+        live["proposedSwapCode"] = read.proposal->code;
+        live["proposedText"] = Escape(read.proposal->text);
+      }
+    }
+    row["live"] = live;
+  }
+  return row;
+}
+
+}  // namespace
+
+void CheckReport::ColdStart(const ColdStartFacts& start) {
+  const DriverInstance& instance = *start.instance;
+  if (json_) {
+    Json head = {
+        {"command", "check"},
+        {"version", ZELSTR_VERSION},
+        {"directory", EscapePath(start.directory)},
+        {"ownNumber", start.ownNumber},
+        {"intFile", start.intFile.empty() ? Json(nullptr) : Json(EscapePath(start.intFile))},
+        {"coldStart",
+         {{"result", start.outcome.result}, {"messages", MessagesJson(start.outcome.messages)}}},
+        {"gasLength", instance.gasLength},
+        {"swapCodes",
+         Json(std::vector<unsigned>(instance.swapTable, instance.swapTable + ZEL_SWAP_ENTRIES))}};
+    streamed_.emplace(head, "gates");
+    return;
+  }
+  if (loud_) {
+    std::cout << "zelhost check: own number " << start.ownNumber << ", directory "
+              << QuotePath(start.directory) << "\n";
+    std::cout << "INT file:   "
+              << (start.intFile.empty() ? "none found" : EscapePath(start.intFile)) << "\n";
+    std::cout << "driver messages at cold start (ColdStart -> " << start.outcome.result << "):\n";
+  }
+  for (const DriverMessage& message : start.outcome.messages) {
+    if (loud_ || message.messageClass == ZEL_CLASS_FAULT) {
+      std::cout << "  " << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
+    }
+  }
+  if (loud_) {
+    std::cout << "gasLength:  " << instance.gasLength << "\n";
+    std::cout << "swap codes:";
+    for (unsigned target = 0; target < ZEL_SWAP_ENTRIES; ++target) {
+      std::cout << " " << target << "=" << unsigned{instance.swapTable[target]};
+    }
+    std::cout << "\n";
+  }
+}
+
+void CheckReport::GatesBegin(bool any) {
+  if (!loud_) return;
+  std::cout << "gates:\n";
+  if (!any) {
+    std::cout << "  (none given)\n";
+    return;
+  }
+  std::cout << "  " << Pad("gate", 6) << Pad("ZEL", 5) << Pad("strlen", 8) << Pad("bytes", 7)
+            << Pad("count", 7) << Pad("address part", 18) << Pad("exchanges", 22) << "from\n";
+}
+
+void CheckReport::Gate(const GateFacts& gate) {
+  if (json_) {
+    streamed_->Add(GateJson(gate));
+    return;
+  }
+  const std::string number = std::to_string(gate.gateNumber);
+  if (!gate.Accepted()) {
+    std::cout << "  " << Pad(number, 6) << "refused " << Quote(gate.line.address, '"') << "  "
+              << gate.line.where << "\n";
+    PrintMessages(gate.messages, "        ");
+    if (gate.trailingBlanks > 0) {
+      std::cout << "        its length is off by its " << gate.trailingBlanks << " trailing blank"
+                << (gate.trailingBlanks == 1 ? "" : "s")
+                << ": the address part is padded to the width, the line is not\n";
+    }
+    return;
+  }
+  if (loud_) {
+    std::cout << "  " << Pad(number, 6) << Pad(std::to_string(gate.target), 5)
+              << Pad(std::to_string(gate.length), 8) << Pad(std::to_string(gate.size), 7)
+              << Pad(std::to_string(gate.length / gate.size), 7) << Pad(Quote(gate.addressPart), 18)
+              << Pad(ExchangesText(gate), 22) << gate.line.where << "\n";
+  }
+  if (!gate.live) return;
+  const LiveRead& read = *gate.live;
+  if (read.result != ZEL_RESULT_DONE) {
+    std::cout << "        live read -> " << read.result << "\n";
+    PrintMessages(read.messages, "        ");
+  } else if (loud_) {
+    std::cout << "        live: " << Quote(read.text, '"') << " under swap code "
+              << unsigned{gate.swapCode} << "  (target " << HexString(read.targetBytes) << ")\n";
+  }
+}
+
+void CheckReport::BlankLines(const std::vector<std::string>& named, std::size_t total) {
+  if (json_) {
+    namedBlankLines_ = named;
+    return;
+  }
+  for (const std::string& where : named) {
+    std::cout << "  " << where << ": a line of blanks only, not a gate address (remove it)\n";
+  }
+  if (total > named.size()) {
+    std::cout << "  and " << total - named.size() << " more lines of blanks only\n";
+  }
+}
+
+void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, int status) {
+  if (json_) {
+    Json tail;
+    tail["blankLines"] = namedBlankLines_;
+    tail["warnings"] = WarningsJson(warnings);
+    tail["summary"] = {{"gates", summary.gates},
+                       {"refused", summary.refused},
+                       {"coldStartFaults", summary.coldStartFaults},
+                       {"warnings", warnings.Total()},
+                       {"blankLines", summary.blankLines},
+                       {"liveReadsFailed", summary.liveReadsFailed}};
+    tail["exitStatus"] = status;
+    streamed_->Finish(tail);
+    return;
+  }
+  std::cout << "zelhost warnings (the tool's own, not the driver's):\n";
+  if (warnings.Total() == 0) std::cout << "  none\n";
+  for (const Warning& warning : warnings.Shown()) {
+    std::cout << "  " << warning.where << ": " << warning.text << "\n";
+  }
+  for (const auto& [kind, count] : warnings.Unshown()) {
+    std::cout << "  and " << count << " more '" << kind << "' warnings\n";
+  }
+  std::cout
+      << "summary: " << summary.gates << " gates, " << summary.refused << " refused, "
+      << summary.coldStartFaults << " cold-start faults, " << warnings.Total() << " warnings"
+      << (summary.blankLines == 0 ? "" : ", " + std::to_string(summary.blankLines) + " blank lines")
+      << (summary.readLive ? ", " + std::to_string(summary.liveReadsFailed) + " live reads failed"
+                           : "")
+      << "\n";
+}
+
+}  // namespace zelhost

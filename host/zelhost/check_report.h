@@ -1,0 +1,56 @@
+// What zelhost check prints: the cold start, one row per gate, the tool's warnings and the
+// summary, as text (findings even with --quiet) or as one JSON document printed gate by gate
+// (docs/json.md). Both print the same records.
+#ifndef ZELHOST_CHECK_REPORT_H
+#define ZELHOST_CHECK_REPORT_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zelhost/gate_facts.h"
+#include "zelhost/json_output.h"
+#include "zelhost/warnings.h"
+
+namespace zelhost {
+
+struct ColdStartFacts {
+  std::string directory;
+  int32_t ownNumber;
+  std::string intFile;  // "" when none was found
+  CallOutcome outcome;
+  const DriverInstance* instance;
+};
+
+struct CheckSummary {
+  std::size_t gates = 0;
+  std::size_t refused = 0;
+  std::size_t coldStartFaults = 0;
+  std::size_t blankLines = 0;
+  std::size_t liveReadsFailed = 0;
+  bool readLive = false;
+};
+
+class CheckReport {
+ public:
+  CheckReport(bool quiet, bool json) : loud_(!quiet && !json), json_(json) {}
+
+  // The cold start; the faults among its messages are shown even with --quiet.
+  void ColdStart(const ColdStartFacts& start);
+  // Before the first gate: whether any gate will come.
+  void GatesBegin(bool any);
+  void Gate(const GateFacts& gate);
+  // Lines of blanks only, the first few named.
+  void BlankLines(const std::vector<std::string>& named, std::size_t total);
+  void Finish(const Warnings& warnings, const CheckSummary& summary, int status);
+
+ private:
+  bool loud_;
+  bool json_;
+  std::optional<StreamedDocument> streamed_;
+  std::vector<std::string> namedBlankLines_;
+};
+
+}  // namespace zelhost
+
+#endif
