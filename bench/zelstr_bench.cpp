@@ -27,7 +27,7 @@
 #include "aims.h"
 #include "driver_request.h"
 #include "floors.h"
-#include "gates/byte_order.h"
+#include "zelstr_rules.h"
 #include "orlkit/orlkit_sim.h"
 
 namespace {

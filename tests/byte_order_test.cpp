@@ -1,6 +1,6 @@
 // SwapBytes and SwapWords on their own: the worked rows, the stop after the first NUL, the
 // 80-byte limit, and that each undoes itself whatever the buffer holds.
-#include "gates/byte_order.h"
+#include "zelstr_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // One gate's facts for check, and the tool's warnings about it.
 #include "zelhost/gate_facts.h"
 
-#include "gates/byte_order.h"
 #include "zelhost/readability.h"
+#include "zelstr_rules.h"
 
 namespace zelhost {
 namespace {

@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-#include "config/int_file.h"
-#include "gates/byte_order.h"
+#include "zelstr_rules.h"
 
 namespace zelhost {
 

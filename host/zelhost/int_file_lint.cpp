@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <map>
 
-#include "config/int_file.h"
-#include "config/int_line.h"
-#include "config/text_reader.h"
 #include "zelhost/text_format.h"
 #include "zelstr/host_interface.h"
+#include "zelstr_rules.h"
 
 namespace zelhost {
 namespace {

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <iostream>
 
-#include "gates/byte_order.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands.h"
 #include "zelhost/hex_dump.h"
 #include "zelhost/json_output.h"
+#include "zelstr_rules.h"
 
 namespace zelhost {
 namespace {

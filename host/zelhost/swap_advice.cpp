@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "gates/byte_order.h"
 #include "zelhost/readability.h"
+#include "zelstr_rules.h"
 
 namespace zelhost {
 namespace {

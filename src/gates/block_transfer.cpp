@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "gates/address.h"
-#include "gates/byte_order.h"
+#include "zelstr_rules.h"
 
 namespace zelstr {
 namespace {

@@ -28,8 +28,8 @@ if(NOT built STREQUAL expected)
 endif()
 file(GLOB_RECURSE archives LIST_DIRECTORIES false RELATIVE ${BINARY} ${BINARY}/*.a)
 list(SORT archives)
-if(NOT archives STREQUAL "zelstr/host/orlkit/liborlkit_modbus_address.a;zelstr/src/libzelstr_core.a")
-  message(FATAL_ERROR "static libraries built: '${archives}', expected only the driver's core "
+if(NOT archives STREQUAL "zelstr/host/orlkit/liborlkit_modbus_address.a;zelstr/src/libzelstr_core.a;zelstr/src/libzelstr_rules.a")
+  message(FATAL_ERROR "static libraries built: '${archives}', expected only the driver's core, its rules "
                       "and the host library's Modbus addresses")
 endif()
 if(EXISTS ${BINARY}/zelstr/tests OR EXISTS ${BINARY}/zelstr/host/zelhost)

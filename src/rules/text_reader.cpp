@@ -1,6 +1,6 @@
 // Our own text-mode translation, so that an INT file reads identically whichever C runtime
 // the driver is built with.
-#include "config/text_reader.h"
+#include "zelstr_rules.h"
 
 namespace zelstr {
 namespace {

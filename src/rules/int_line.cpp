@@ -1,12 +1,11 @@
 // Judging one INT-file line: the width setting is "GASLENGTH=" at the very start and then a
 // number read as "%02d"; a swap entry reads as "%u = %u"; the rest of a line is ignored.
-#include "config/int_line.h"
-
 #include <cstddef>
 #include <cstring>
 
 #include "common/formatted_input.h"
 #include "zelstr/host_interface.h"
+#include "zelstr_rules.h"
 
 namespace zelstr {
 namespace {

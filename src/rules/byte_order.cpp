@@ -4,11 +4,11 @@
 // the same on either byte order. The block that holds the first NUL is finished unit by unit
 // (SwapBytes) or group by group (SwapWords): the exchange stops after the unit or group that
 // holds the first NUL, never beyond offset 79.
-#include "gates/byte_order.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "zelstr_rules.h"
 
 namespace zelstr {
 namespace {
