@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the tests pin the driver's behaviour: applies small mutations to the driver's
-sources one at a time (each an exact text replacement that must match once), rebuilds, runs
-the suite and reports the mutations that no test noticed (the survivors).
+sources one at a time (each an operator or a short piece of one function or constant, found
+by that definition's name wherever it stands, so that moving code between files keeps the
+list valid), rebuilds, runs the suite and reports the mutations that no test noticed (the
+survivors).
 
   scripts/mutate.py [--build-dir DIR] [--only ID ...] [--list]
 
@@ -15,6 +17,7 @@ an unmutated suite that fails).
 
 import argparse
 import pathlib
+import re
 import signal
 import subprocess
 import sys
@@ -22,233 +25,313 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-# (id, file, old text, new text[, reason why it is equivalent])
+# (id, scope, old, new[, reason why it is equivalent]): scope names the function, constant or
+# struct of the driver (or of the host interface's size-word helpers) that the mutation
+# changes, found by its definition wherever it stands; old is an operator or a short piece of
+# it that occurs once in that scope, and new replaces it.
 MUTATIONS = [
     # Decimal reading of the INT file and the address columns.
-    ("overflow-one-late", "src/common/formatted_input.cpp",
+    ("overflow-one-late", "ReadMagnitude",
      "if (next > UINT32_MAX)", "if (next > UINT32_MAX + 1ull)"),
-    ("minus-ignored", "src/common/formatted_input.cpp",
+    ("minus-ignored", "ReadUnsigned",
      "value = m.negative ? 0u - m.value : m.value;", "value = m.value;"),
-    ("overflow-wraps", "src/common/formatted_input.cpp",
-     "    value = UINT32_MAX;\n", "    value = m.value;\n"),
-    ("sign-not-counted", "src/common/formatted_input.cpp",
+    ("overflow-wraps", "ReadUnsigned", "    value = UINT32_MAX;\n", "    value = m.value;\n"),
+    ("sign-not-counted", "ReadMagnitude",
      "    ++cursor;\n    if (left > 0) --left;\n  }\n  bool any", "    ++cursor;\n  }\n  bool any"),
-    ("no-vertical-tab", "src/common/formatted_input.cpp", "c == '\\v' || ", ""),
-    ("signed-overflow-ignored", "src/common/formatted_input.cpp",
+    ("no-vertical-tab", "IsFormattedInputSpace", "c == '\\v' || ", ""),
+    ("signed-overflow-ignored", "ReadSigned",
      "m.overflow || m.value > kLargest ? INT32_MAX", "m.value > kLargest ? INT32_MAX"),
-    ("signed-min-edge", "src/common/formatted_input.cpp",
-     "m.value > kLargest + 1u", "m.value > kLargest",
-     "-2147483648 reads as INT32_MIN either way: negated, or held to the lowest value"),
+    ("signed-min-edge", "ReadSigned",
+     "m.value > kLargest + 1u", "m.value > kLargest", "-2147483648 reads as INT32_MIN either way: negated, or held to the lowest value"),
     # One INT-file line.
-    ("width-max-excluded", "src/config/int_line.cpp",
+    ("width-max-excluded", "ClassifyIntLine",
      "width <= ZEL_GAS_LENGTH_MAX", "width < ZEL_GAS_LENGTH_MAX"),
-    ("width-zero-excluded", "src/config/int_line.cpp", "width >= 0 &&", "width > 0 &&"),
-    ("width-three-digits", "src/config/int_line.cpp",
+    ("width-zero-excluded", "ClassifyIntLine", "width >= 0 &&", "width > 0 &&"),
+    ("width-three-digits", "kWidthDigits",
      "constexpr int kWidthDigits = 2;", "constexpr int kWidthDigits = 3;"),
-    ("width-key-prefix-only", "src/config/int_line.cpp",
+    ("width-key-prefix-only", "ClassifyIntLine",
      "std::strncmp(piece, kWidthKey, kWidthKeyLength)", "std::strncmp(piece, kWidthKey, kWidthKeyLength - 1)"),
-    ("swap-target-17-excluded", "src/config/int_line.cpp",
+    ("swap-target-17-excluded", "ClassifyIntLine",
      "line.target <= kMaxSwapTarget", "line.target < kMaxSwapTarget"),
-    ("swap-code-3-excluded", "src/config/int_line.cpp",
+    ("swap-code-3-excluded", "ClassifyIntLine",
      "line.code <= ZEL_SWAP_CODE_MAX", "line.code < ZEL_SWAP_CODE_MAX"),
-    ("swap-without-equals", "src/config/int_line.cpp", "  if (*text != '=') return false;\n  ++text;\n",
-     "  if (*text == '=') ++text;\n"),
-    ("comment-not-ignored", "src/config/int_line.cpp",
+    ("swap-without-equals", "ReadSwapEntry",
+     "  if (*text != '=') return false;\n  ++text;\n", "  if (*text == '=') ++text;\n"),
+    ("comment-not-ignored", "ClassifyIntLine",
      "piece[0] == '\\n' || piece[0] == '*'", "piece[0] == '\\n'"),
-    ("empty-line-not-ignored", "src/config/int_line.cpp",
+    ("empty-line-not-ignored", "ClassifyIntLine",
      "piece[0] == '\\n' || piece[0] == '*'", "piece[0] == '*'"),
     # Reading and applying the INT file.
-    ("file-left-open", "src/config/int_file.cpp", "  std::fclose(file);\n", ""),
-    ("name-cut-short", "src/config/int_file.cpp",
+    ("file-left-open", "ReadIntFile", "  std::fclose(file);\n", ""),
+    ("name-cut-short", "Append",
      "    if (out == end) return false;\n", "    if (out == end) break;\n"),
-    ("one-digit-name-first", "src/config/int_file.cpp",
+    ("one-digit-name-first", "kNumberDigits",
      "kNumberDigits[kIntFileNameCount] = {2, 1, 0};", "kNumberDigits[kIntFileNameCount] = {1, 2, 0};"),
-    ("name-digits-reversed", "src/config/int_file.cpp",
-     "while (count > 0) *out++ = digits[--count];",
-     "for (int i = 0; i < count; ++i) *out++ = digits[i];"),
-    ("name-padded-short", "src/config/int_file.cpp",
+    ("name-digits-reversed", "AppendNumber",
+     "while (count > 0) *out++ = digits[--count];", "for (int i = 0; i < count; ++i) *out++ = digits[i];"),
+    ("name-padded-short", "AppendNumber",
      "while (count < minDigits)", "while (count < minDigits - 1)"),
-    ("stores-half-bad-entry", "src/config/int_file.cpp",
+    ("stores-half-bad-entry", "ApplyPiece",
      "judged.targetInRange && judged.codeInRange", "judged.targetInRange"),
-    ("target-message-class", "src/config/int_file.cpp",
+    ("target-message-class", "ApplyPiece",
      "err(ZEL_CLASS_FAULT, kIllegalSwapTarget", "err(ZEL_CLASS_INFO, kIllegalSwapTarget"),
-    ("no-file-message-class", "src/config/int_file.cpp",
+    ("no-file-message-class", "ReadIntFile",
      "err(ZEL_CLASS_INFO, kNoInitFile)", "err(ZEL_CLASS_FAULT, kNoInitFile)"),
-    ("width-default-after-open", "src/config/int_file.cpp",
+    ("width-default-after-open", "ReadIntFile",
      "  instance.gasLength = ZEL_GAS_LENGTH_DEFAULT;\n\n  char name", "\n  char name"),
-    ("line-counter-late", "src/config/int_file.cpp",
-     "    ++line;\n    ApplyPiece(instance, piece, line, name);",
-     "    ApplyPiece(instance, piece, line, name);\n    ++line;"),
-    ("illegal-line-quotes-nothing", "src/config/int_file.cpp",
+    ("line-counter-late", "ReadIntFile",
+     "    ++line;\n    ApplyPiece(instance, piece, line, name);", "    ApplyPiece(instance, piece, line, name);\n    ++line;"),
+    ("illegal-line-quotes-nothing", "ApplyPiece",
      "kIllegalLine, unsigned{line}, name)", "kIllegalLine, unsigned{line}, name + 1)"),
     # Text-mode reading.
-    ("eof-mark-ends-chunk-only", "src/config/text_reader.cpp",
+    ("eof-mark-ends-chunk-only", "NextChar",
      "    reader.ended = true;\n    reader.next = reader.filled;", "    reader.next = reader.filled;"),
-    ("cr-lf-not-joined-across-chunks", "src/config/text_reader.cpp",
-     "if (c == '\\r' && PeekRaw(reader) == '\\n')",
-     "if (c == '\\r' && reader.next < reader.filled && reader.chunk[reader.next] == '\\n')"),
-    ("cr-lf-not-joined", "src/config/text_reader.cpp",
-     "if (c == '\\r' && PeekRaw(reader) == '\\n')", "if (false)"),
-    ("pieces-of-254", "src/config/text_reader.cpp",
+    ("cr-lf-not-joined-across-chunks", "NextChar",
+     "if (c == '\\r' && PeekRaw(reader) == '\\n')", "if (c == '\\r' && reader.next < reader.filled && reader.chunk[reader.next] == '\\n')"),
+    ("cr-lf-not-joined", "NextChar", "if (c == '\\r' && PeekRaw(reader) == '\\n')", "if (false)"),
+    ("pieces-of-254", "ReadPiece",
      "while (length < kPieceSize - 1)", "while (length < kPieceSize - 2)"),
-    ("lines-run-on", "src/config/text_reader.cpp", "    if (c == '\\n') break;\n", ""),
-    ("read-error-retried", "src/config/text_reader.cpp",
-     "    reader.ended = true;  // end of file", "    reader.ended = false;  // end of file",
-     "at the end of the file a second fread gives 0 bytes again; only a read error that heals "
-     "when retried would tell, and no test can make one"),
+    ("lines-run-on", "ReadPiece", "    if (c == '\\n') break;\n", ""),
+    ("read-error-retried", "Refill",
+     "    reader.ended = true;  // end of file", "    reader.ended = false;  // end of file", "at the end of the file a second fread gives 0 bytes again; only a read error that heals when retried would tell, and no test can make one"),
     # ColdStart.
-    ("own-number-1-passes", "src/config/cold_start.cpp",
+    ("own-number-1-passes", "kLowestOwnNumber",
      "constexpr int32_t kLowestOwnNumber = 2;", "constexpr int32_t kLowestOwnNumber = 1;"),
-    ("gate-counter-kept", "src/config/cold_start.cpp", "  request->instance->gateCount = 0;\n", ""),
-    ("no-build-stamp", "src/config/cold_start.cpp", "  err(ZEL_CLASS_INFO, kBuildStamp);\n", ""),
-    ("not-last-class", "src/config/cold_start.cpp",
+    ("gate-counter-kept", "ColdStart", "  request->instance->gateCount = 0;\n", ""),
+    ("no-build-stamp", "ColdStart", "  err(ZEL_CLASS_INFO, kBuildStamp);\n", ""),
+    ("not-last-class", "ColdStart",
      "err(ZEL_CLASS_FAULT, kNotLast)", "err(ZEL_CLASS_INFO, kNotLast)"),
     # Dispatch and the entry's own handlers.
-    ("slot-17-read", "src/entry/dispatch.cpp",
-     "if (code >= ZEL_HANDLER_SLOTS)", "if (code > ZEL_HANDLER_SLOTS)"),
-    ("empty-slot-answers-1", "src/entry/dispatch.cpp",
+    ("slot-17-read", "ZelMain", "if (code >= ZEL_HANDLER_SLOTS)", "if (code > ZEL_HANDLER_SLOTS)"),
+    ("empty-slot-answers-1", "ZelMain",
      "if (handler == nullptr) return ZEL_RESULT_NO_HANDLER;", "if (handler == nullptr) return ZEL_RESULT_FAILED;"),
-    ("slot-11-empty", "src/entry/dispatch.cpp",
+    ("slot-11-empty", "kHandlers",
      "    DoNothing,         // ZEL_CODE_NOTHING_11", "    nullptr,           // ZEL_CODE_NOTHING_11"),
-    ("slot-8-does-nothing", "src/entry/dispatch.cpp",
+    ("slot-8-does-nothing", "kHandlers",
      "    nullptr,           // ZEL_CODE_EMPTY_8", "    DoNothing,         // ZEL_CODE_EMPTY_8"),
-    ("nothing-fails", "src/entry/basic_handlers.cpp",
-     "int32_t DoNothing(const DriverRequest*) { return ZEL_RESULT_DONE; }",
-     "int32_t DoNothing(const DriverRequest*) { return ZEL_RESULT_FAILED; }"),
-    ("block-read-says-parse", "src/entry/basic_handlers.cpp",
+    ("nothing-fails", "DoNothing",
+     "int32_t DoNothing(const DriverRequest*) { return ZEL_RESULT_DONE; }", "int32_t DoNothing(const DriverRequest*) { return ZEL_RESULT_FAILED; }"),
+    ("block-read-says-parse", "RefuseBlockRead",
      "err(ZEL_CLASS_INFO, kBlockReadRefused);", "err(ZEL_CLASS_INFO, kBlockParseRefused);"),
-    ("refusal-succeeds", "src/entry/basic_handlers.cpp",
-     "  err(ZEL_CLASS_INFO, kBlockWriteRefused);\n  return ZEL_RESULT_FAILED;",
-     "  err(ZEL_CLASS_INFO, kBlockWriteRefused);\n  return ZEL_RESULT_DONE;"),
-    ("info-word0", "src/entry/driver_info.cpp", "kInfoWord0 = 70;", "kInfoWord0 = 71;"),
-    ("info-word16", "src/entry/driver_info.cpp", "kInfoWord16 = 1;", "kInfoWord16 = 0;"),
-    ("info-half20-kept", "src/entry/driver_info.cpp", "  info->half20 = kInfoHalf20;\n", ""),
-    ("info-word28-kept", "src/entry/driver_info.cpp", "  info->word28 = kInfoWord28;\n", ""),
-    ("info-no-message", "src/entry/driver_info.cpp", "  err(ZEL_CLASS_INFO, kInfoDone);\n", ""),
-    ("banner-corner", "src/entry/driver_info.cpp",
+    ("refusal-succeeds", "RefuseBlockWrite",
+     "  err(ZEL_CLASS_INFO, kBlockWriteRefused);\n  return ZEL_RESULT_FAILED;", "  err(ZEL_CLASS_INFO, kBlockWriteRefused);\n  return ZEL_RESULT_DONE;"),
+    ("info-word0", "kInfoWord0", "kInfoWord0 = 70;", "kInfoWord0 = 71;"),
+    ("info-word16", "kInfoWord16", "kInfoWord16 = 1;", "kInfoWord16 = 0;"),
+    ("info-half20-kept", "GetZelInfo", "  info->half20 = kInfoHalf20;\n", ""),
+    ("info-word28-kept", "GetZelInfo", "  info->word28 = kInfoWord28;\n", ""),
+    ("info-no-message", "GetZelInfo", "  err(ZEL_CLASS_INFO, kInfoDone);\n", ""),
+    ("banner-corner", "kCornerLowerLeft",
      "kCornerLowerLeft = '\\xC8';", "kCornerLowerLeft = '\\xC9';"),
-    ("banner-text", "src/entry/driver_info.cpp", "(32-bit driver) ", "(32 bit driver) "),
-    ("name-block-description", "src/entry/driver_info.cpp", "supports block write", "supports block wrote"),
+    ("banner-text", "kBannerText", "(32-bit driver) ", "(32 bit driver) "),
+    ("name-block-description", "kNameBlock", "supports block write", "supports block wrote"),
     # Address strings.
-    ("trailing-blanks-kept", "src/gates/address.h",
+    ("trailing-blanks-kept", "AddressPartEnd",
      "while (end > 0 && text[end - 1] == ' ')", "while (false && text[end - 1] == ' ')"),
-    ("tabs-trimmed", "src/gates/address.h",
+    ("tabs-trimmed", "AddressPartEnd",
      "text[end - 1] == ' '", "(text[end - 1] == ' ' || text[end - 1] == '\\t')"),
-    ("cut-keeps-blanks", "src/gates/address.cpp",
+    ("cut-keeps-blanks", "CutAddressPart",
      "const std::size_t end = AddressPartEnd(source, cut);", "const std::size_t end = cut;"),
-    ("short-string-trimmed", "src/gates/address.cpp", "if (taken < cut) {", "if (taken < cut && false) {"),
-    ("copy-cut-at-254", "src/gates/address.cpp",
-     "constexpr std::size_t kMaxCopy = kAddressBufferSize - 1;",
-     "constexpr std::size_t kMaxCopy = kAddressBufferSize - 2;"),
+    ("short-string-trimmed", "CutAddressPart", "if (taken < cut) {", "if (taken < cut && false) {"),
+    ("copy-cut-at-254", "kMaxCopy",
+     "constexpr std::size_t kMaxCopy = kAddressBufferSize - 1;", "constexpr std::size_t kMaxCopy = kAddressBufferSize - 2;"),
     # Exchanges.
-    ("swap-bytes-stops-late", "src/gates/byte_order.cpp",
-     "const bool nul = buffer[unit] == '\\0' || buffer[unit + 1] == '\\0';",
-     "const bool nul = buffer[unit] == '\\0';"),
-    ("swap-words-stops-late", "src/gates/byte_order.cpp",
+    ("swap-bytes-stops-late", "FinishBytes",
+     "const bool nul = buffer[unit] == '\\0' || buffer[unit + 1] == '\\0';", "const bool nul = buffer[unit] == '\\0';"),
+    ("swap-words-stops-late", "FinishWords",
      "std::memchr(buffer + group, '\\0', 4)", "std::memchr(buffer + group, '\\0', 3)"),
-    ("swap-words-shift", "src/gates/byte_order.cpp",
+    ("swap-words-shift", "ExchangeHalves",
      "((block & kEvenHalves) << 16)", "((block & kEvenHalves) << 8)"),
-    ("swap-bytes-mask", "src/gates/byte_order.cpp",
+    ("swap-bytes-mask", "kEvenBytes",
      "kEvenBytes = 0x00FF00FF00FF00FFu;", "kEvenBytes = 0x00FF00FF00FF0FFFu;"),
-    ("nul-never-seen", "src/gates/byte_order.cpp",
-     "if (nul == nullptr) return kSwapLimit;", "return kSwapLimit;"),
-    ("nul-block-late", "src/gates/byte_order.cpp",
-     "/ kBlock * kBlock;", "/ kBlock * kBlock + kBlock;"),
-    ("nul-block-early", "src/gates/byte_order.cpp",
-     "/ kBlock * kBlock;", "/ kBlock * 0;",
-     "every block from the start is then finished unit by unit or group by group, which is "
-     "exact: only slower"),
-    ("one-pass-bytes-only", "src/gates/byte_order.cpp",
+    ("nul-never-seen", "NulBlock", "if (nul == nullptr) return kSwapLimit;", "return kSwapLimit;"),
+    ("nul-block-late", "NulBlock", "/ kBlock * kBlock;", "/ kBlock * kBlock + kBlock;"),
+    ("nul-block-early", "NulBlock",
+     "/ kBlock * kBlock;", "/ kBlock * 0;", "every block from the start is then finished unit by unit or group by group, which is exact: only slower"),
+    ("one-pass-bytes-only", "ToTargetOrder",
      "return ExchangeHalves(ExchangeBytes(block));", "return ExchangeBytes(block);"),
-    ("one-pass-finish-order", "src/gates/byte_order.cpp",
+    ("one-pass-finish-order", "ToHostOrder",
      "FinishWords,\n        FinishBytes);", "FinishBytes,\n        FinishWords);"),
-    ("unit-exchange-kept", "src/gates/byte_order.cpp", "  unit[0] = unit[1];\n  unit[1] = first;\n",
-     "  unit[1] = first;\n"),
-    ("swap-limit-64", "src/gates/byte_order.cpp",
-     "constexpr std::size_t kSwapLimit = ZEL_MAX_STRING_LENGTH;",
-     "constexpr std::size_t kSwapLimit = ZEL_MAX_STRING_LENGTH - 16;"),
-    ("bytes-only-for-2", "src/gates/byte_order.h", "elementSize >= 2 &&", "elementSize == 2 &&"),
-    ("words-for-2", "src/gates/byte_order.h", "elementSize == 4 && (swapCode", "elementSize >= 2 && (swapCode"),
+    ("unit-exchange-kept", "ExchangeUnit",
+     "  unit[0] = unit[1];\n  unit[1] = first;\n", "  unit[1] = first;\n"),
+    ("swap-limit-64", "kSwapLimit",
+     "constexpr std::size_t kSwapLimit = ZEL_MAX_STRING_LENGTH;", "constexpr std::size_t kSwapLimit = ZEL_MAX_STRING_LENGTH - 16;"),
+    ("bytes-only-for-2", "ExchangesFor", "elementSize >= 2 &&", "elementSize == 2 &&"),
+    ("words-for-2", "ExchangesFor",
+     "elementSize == 4 && (swapCode", "elementSize >= 2 && (swapCode"),
     # SingleParse.
-    ("not-string-numbered", "src/gates/single_parse.cpp",
+    ("not-string-numbered", "SingleParse",
      "  if (gate.gateType != ZEL_GATE_TYPE_STRING) {", "  if (false) {"),
-    ("counter-plus-two", "src/gates/single_parse.cpp",
-     "instance.gateCount + 1u", "instance.gateCount + 2u"),
-    ("word28-not-written", "src/gates/single_parse.cpp", "  gate.word28 = kWord28;\n", ""),
-    ("width-guard-dropped", "src/gates/single_parse.cpp",
+    ("counter-plus-two", "SingleParse", "instance.gateCount + 1u", "instance.gateCount + 2u"),
+    ("word28-not-written", "SingleParse", "  gate.word28 = kWord28;\n", ""),
+    ("width-guard-dropped", "SingleParse",
      "if (gasLength < 0 || gasLength > ZEL_GAS_LENGTH_MAX ||", "if ("),
-    ("target-16-accepted", "src/gates/single_parse.cpp",
+    ("target-16-accepted", "SingleParse",
      "target > ZEL_MAX_TARGET_NUMBER", "target > ZEL_MAX_TARGET_NUMBER + 1"),
-    ("target-stored-late", "src/gates/single_parse.cpp",
+    ("target-stored-late", "SingleParse",
      "  gate.targetNumber = target;\n\n  uint32_t stringLength", "\n  uint32_t stringLength"),
-    ("length-81-accepted", "src/gates/single_parse.cpp",
+    ("length-81-accepted", "SingleParse",
      "stringLength > ZEL_MAX_STRING_LENGTH", "stringLength > ZEL_MAX_STRING_LENGTH + 1"),
-    ("length-columns-shifted", "src/gates/single_parse.cpp",
+    ("length-columns-shifted", "SingleParse",
      "ReadField(work, gasLength + 2, kTwoDigits", "ReadField(work, gasLength + 3, kOneDigit"),
-    ("length-stored-late", "src/gates/single_parse.cpp",
-     "  gate.sizeWord = stringLength;\n", ""),
-    ("multiple-not-checked", "src/gates/single_parse.cpp",
+    ("length-stored-late", "SingleParse", "  gate.sizeWord = stringLength;\n", ""),
+    ("multiple-not-checked", "SingleParse",
      "  if (stringLength % elementSize != 0) return Refuse(kNotMultiple, work);\n", ""),
-    ("count-is-length", "src/gates/single_parse.cpp",
-     "const uint32_t count = stringLength / elementSize;",
-     "const uint32_t count = stringLength;"),
-    ("count-halved", "src/gates/single_parse.cpp",
-     "stringLength / elementSize;", "stringLength / 2;"),
-    ("part-keeps-blanks", "src/gates/single_parse.cpp",
-     "part[AddressPartEnd(part, static_cast<std::size_t>(gasLength))] = '\\0';",
-     "part[gasLength] = '\\0';"),
-    ("parse-mask-dropped", "src/gates/single_parse.cpp", "& ORL_RESULT_MASK;\n  switch",
-     "& 0xFFFFFFFFu;\n  switch"),
-    ("not-installed-generic", "src/gates/single_parse.cpp",
+    ("count-is-length", "SingleParse",
+     "const uint32_t count = stringLength / elementSize;", "const uint32_t count = stringLength;"),
+    ("count-halved", "SingleParse", "stringLength / elementSize;", "stringLength / 2;"),
+    ("part-keeps-blanks", "SingleParse",
+     "part[AddressPartEnd(part, static_cast<std::size_t>(gasLength))] = '\\0';", "part[gasLength] = '\\0';"),
+    ("parse-mask-dropped", "SingleParse",
+     "& ORL_RESULT_MASK;\n  switch", "& 0xFFFFFFFFu;\n  switch"),
+    ("not-installed-generic", "SingleParse",
      "    case ORL_RESULT_NOT_INSTALLED:\n      err(ZEL_CLASS_INFO, kNotInstalled, unsigned{target});\n      return ZEL_RESULT_FAILED;\n", ""),
-    ("parse-error-quotes-string", "src/gates/single_parse.cpp",
-     "err(ZEL_CLASS_INFO, kParseError, part, unsigned{target});",
-     "err(ZEL_CLASS_INFO, kParseError, gate.addressString, unsigned{target});"),
+    ("parse-error-quotes-string", "SingleParse",
+     "err(ZEL_CLASS_INFO, kParseError, part, unsigned{target});", "err(ZEL_CLASS_INFO, kParseError, gate.addressString, unsigned{target});"),
     # SingleRead and SingleWrite.
-    ("read-no-nul", "src/gates/block_transfer.cpp", "  buffer[transfer.length] = '\\0';\n", ""),
-    ("read-decodes-in-write-order", "src/gates/block_transfer.cpp",
-     "  if (result != ORL_RESULT_DONE) return Report(kReadTexts, transfer, result);\n  ToHostOrder(transfer.exchanges, buffer);",
-     "  if (result != ORL_RESULT_DONE) return Report(kReadTexts, transfer, result);\n  ToTargetOrder(transfer.exchanges, buffer);"),
-    ("write-buffer-not-restored", "src/gates/block_transfer.cpp",
+    ("read-no-nul", "SingleRead", "  buffer[transfer.length] = '\\0';\n", ""),
+    ("read-decodes-in-write-order", "SingleRead",
+     "  if (result != ORL_RESULT_DONE) return Report(kReadTexts, transfer, result);\n  ToHostOrder(transfer.exchanges, buffer);", "  if (result != ORL_RESULT_DONE) return Report(kReadTexts, transfer, result);\n  ToTargetOrder(transfer.exchanges, buffer);"),
+    ("write-buffer-not-restored", "SingleWrite",
      "      ORL_RESULT_MASK;\n  ToHostOrder(transfer.exchanges, buffer);\n", "      ORL_RESULT_MASK;\n"),
-    ("failed-read-decoded", "src/gates/block_transfer.cpp",
-     "  if (result != ORL_RESULT_DONE) return Report(kReadTexts, transfer, result);\n  ToHostOrder(transfer.exchanges, buffer);",
-     "  ToHostOrder(transfer.exchanges, buffer);\n  if (result != ORL_RESULT_DONE) return Report(kReadTexts, transfer, result);"),
-    ("length-80-refused", "src/gates/block_transfer.cpp",
+    ("failed-read-decoded", "SingleRead",
+     "  if (result != ORL_RESULT_DONE) return Report(kReadTexts, transfer, result);\n  ToHostOrder(transfer.exchanges, buffer);", "  ToHostOrder(transfer.exchanges, buffer);\n  if (result != ORL_RESULT_DONE) return Report(kReadTexts, transfer, result);"),
+    ("length-80-refused", "PrepareTransfer",
      "length > ZEL_MAX_STRING_LENGTH", "length >= ZEL_MAX_STRING_LENGTH"),
-    ("target-18-accepted", "src/gates/block_transfer.cpp",
+    ("target-18-accepted", "PrepareTransfer",
      "access.targetNumber >= ZEL_SWAP_ENTRIES", "access.targetNumber > ZEL_SWAP_ENTRIES"),
-    ("long-address-accepted", "src/gates/block_transfer.cpp",
+    ("long-address-accepted", "PrepareTransfer",
      "addressLength >= kAddressBufferSize ||", "addressLength > kAddressBufferSize ||"),
-    ("recovery-is-comm", "src/gates/block_transfer.cpp",
-     "err(ZEL_CLASS_INFO, texts.recoveryError, unsigned{transfer.target});",
-     "err(ZEL_CLASS_INFO, texts.communicationError, unsigned{transfer.target});"),
-    ("transfer-mask-dropped", "src/gates/block_transfer.cpp",
-     "transfer.count, buffer, ORL_MODE_DEFAULT) &\n      ORL_RESULT_MASK;",
-     "transfer.count, buffer, ORL_MODE_DEFAULT) &\n      0xFFFFFFFFu;"),
-    ("write-count-is-length", "src/gates/block_transfer.cpp",
+    ("recovery-is-comm", "Report",
+     "err(ZEL_CLASS_INFO, texts.recoveryError, unsigned{transfer.target});", "err(ZEL_CLASS_INFO, texts.communicationError, unsigned{transfer.target});"),
+    ("transfer-mask-dropped", "SingleRead",
+     "transfer.count, buffer, ORL_MODE_DEFAULT) &\n      ORL_RESULT_MASK;", "transfer.count, buffer, ORL_MODE_DEFAULT) &\n      0xFFFFFFFFu;"),
+    ("write-count-is-length", "SingleWrite",
      "transfer.addressPart, transfer.count, buffer) &", "transfer.addressPart, transfer.length, buffer) &"),
-    ("read-last-argument", "src/gates/block_transfer.cpp",
+    ("read-last-argument", "SingleRead",
      "transfer.count, buffer, ORL_MODE_DEFAULT)", "transfer.count, buffer, 1u)"),
-    ("swap-table-by-byte", "src/gates/block_transfer.cpp",
+    ("swap-table-by-byte", "PrepareTransfer",
      "instance.swapTable[access.targetNumber]", "instance.swapTable[access.targetNumber & 0xF]"),
     # Constants of the driver's headers and of the host interface.
-    ("name-buffer-17", "src/config/int_file.h",
-     "kIntFileNameSize = 16;", "kIntFileNameSize = 17;"),
-    ("reader-chunk-512", "src/config/text_reader.h",
-     "unsigned char chunk[4096];", "unsigned char chunk[512];",
-     "the chunk size is invisible from outside: pieces, CR LF and 0x1A read alike across chunks"),
-    ("address-buffer-255", "src/gates/address.h",
+    ("name-buffer-17", "kIntFileNameSize", "kIntFileNameSize = 16;", "kIntFileNameSize = 17;"),
+    ("reader-chunk-512", "TextReader",
+     "unsigned char chunk[4096];", "unsigned char chunk[512];", "the chunk size is invisible from outside: pieces, CR LF and 0x1A read alike across chunks"),
+    ("address-buffer-255", "kAddressBufferSize",
      "kAddressBufferSize = 256;", "kAddressBufferSize = 255;"),
-    ("no-width-is-negative", "src/common/formatted_input.h",
-     "constexpr int kNoWidth = 0;", "constexpr int kNoWidth = -1;",
-     "every width of 0 or less means no limit"),
-    ("element-size-8", "include/zelstr/host_interface.h",
+    ("no-width-is-negative", "kNoWidth",
+     "constexpr int kNoWidth = 0;", "constexpr int kNoWidth = -1;", "every width of 0 or less means no limit"),
+    ("element-size-8", "ZelIsElementSize",
      "size == 1 || size == 2 || size == 4;", "size == 1 || size == 2 || size == 4 || size == 8;"),
-    ("size-word-halves", "include/zelstr/host_interface.h",
-     "return (elementSize << 16) | (stringLength & 0xFFFFu);", "return (elementSize << 16) | stringLength;",
-     "SingleParse stores lengths of at most 80, which never reach the high half"),
+    ("size-word-halves", "ZelMakeSizeWord",
+     "return (elementSize << 16) | (stringLength & 0xFFFFu);", "return (elementSize << 16) | stringLength;", "SingleParse stores lengths of at most 80, which never reach the high half"),
 ]
+
+
+def _skip(text, i):
+    """The index after the comment or literal that starts at i, or i when none does."""
+    if text.startswith('//', i):
+        j = text.find('\n', i)
+        return len(text) if j < 0 else j
+    if text.startswith('/*', i):
+        return text.find('*/', i) + 2
+    if text[i] in '"\'':
+        if text[i] == "'" and i > 0 and text[i - 1].isalnum():
+            return i + 1  # a digit separator
+        j = i + 1
+        while j < len(text) and text[j] != text[i]:
+            j += 2 if text[j] == '\\' else 1
+        return j + 1
+    return i
+
+
+def _match(text, i, open_, close):
+    """The index of the bracket that closes the one at i."""
+    depth = 0
+    while i < len(text):
+        j = _skip(text, i)
+        if j != i:
+            i = j
+            continue
+        if text[i] == open_:
+            depth += 1
+        elif text[i] == close:
+            depth -= 1
+            if depth == 0:
+                return i
+        i += 1
+    return -1
+
+
+def _statement_end(text, i):
+    """The index of the ';' that ends the statement running from i, outside brackets."""
+    depth = 0
+    while i < len(text):
+        j = _skip(text, i)
+        if j != i:
+            i = j
+            continue
+        if text[i] in '{([':
+            depth += 1
+        elif text[i] in '})]':
+            depth -= 1
+        elif text[i] == ';' and depth == 0:
+            return i
+        i += 1
+    return -1
+
+
+KEYWORDS = {'if', 'for', 'while', 'switch', 'return', 'sizeof', 'alignof', 'static_cast',
+            'reinterpret_cast', 'const_cast', 'decltype', 'catch', 'defined'}
+
+
+def scopes(text, name=None):
+    """(name, start, end) of each function definition and each constant defined with '=' in text,
+    or of those called name."""
+    found = []
+    ident = re.escape(name) if name else r'[A-Za-z_]\w*'
+    for m in re.finditer(r'\b(' + ident + r')\s*\(', text):
+        if m.group(1) in KEYWORDS:
+            continue
+        line_start = text.rfind('\n', 0, m.start()) + 1
+        if text[line_start:m.start()].lstrip().startswith(('//', '*', '#')):
+            continue
+        close = _match(text, m.end() - 1, '(', ')')
+        if close < 0:
+            continue
+        k = close + 1
+        rest = re.match(r'(\s|const\b|noexcept\b)*', text[k:])
+        k += rest.end()
+        if k < len(text) and text[k] == '{':
+            found.append((m.group(1), line_start, _match(text, k, '{', '}') + 1))
+    functions = list(found)
+    for m in re.finditer(r'^[ \t]*(?:static\s+|inline\s+)*(?:constexpr|const)\b[^;=(]*?\b(' + ident +
+                         r')\s*(?:\[[^\]]*\])?\s*=', text, re.M):
+        if not any(start <= m.start() < end for _, start, end in functions):
+            found.append((m.group(1), m.start(), _statement_end(text, m.end()) + 1))
+    for m in re.finditer(r'^[ \t]*(?:typedef\s+)?struct\s+(' + ident + r')\s*\{', text, re.M):
+        found.append((m.group(1), m.start(), _match(text, m.end() - 1, '{', '}') + 1))
+    return found
+
+
+# Where scopes are looked for: the driver's sources and the host interface's helpers.
+def searched_files():
+    files = sorted(p for p in (ROOT / "src").rglob("*") if p.suffix in (".cpp", ".h"))
+    return files + [ROOT / "include" / "zelstr" / "host_interface.h"]
+
+
+def locate(scope, old):
+    """(file, start, end) of the definition called scope (of its overloads, the one) that holds
+    old, and why not when there is none, or old does not occur exactly once in them."""
+    places = []
+    for path in searched_files():
+        text = path.read_text()
+        places += [(path, start, end, text[start:end].count(old))
+                   for _, start, end in scopes(text, scope)]
+    if not places:
+        return None, f"no definition of {scope}"
+    count = sum(place[3] for place in places)
+    if count != 1:
+        return None, f"its text occurs {count} times in {scope}"
+    return next(place[:3] for place in places if place[3] == 1), ""
 
 
 def run(command, **kwargs):
@@ -292,18 +375,19 @@ def main():
     if missing:
         print(f"mutate: no mutation named {', '.join(sorted(missing))}", file=sys.stderr)
         return 2
-    covered = {m[1] for m in MUTATIONS}
+    where = {}
+    for m in MUTATIONS:
+        place, why = locate(m[1], m[2])
+        if place is None:
+            print(f"mutate: {m[0]}: {why}", file=sys.stderr)
+            return 2
+        where[m[0]] = place
+    covered = {str(place[0].relative_to(ROOT)) for place in where.values()}
     # Every file of the driver that holds code or constants; headers that only declare
     # functions have nothing to mutate.
     sources = {str(p.relative_to(ROOT)) for p in (ROOT / "src").rglob("*")
                if p.suffix == ".cpp" or (p.suffix == ".h" and "constexpr" in p.read_text())}
     uncovered = sorted(sources - covered)
-    for m in chosen:
-        text = (ROOT / m[1]).read_text()
-        if text.count(m[2]) != 1:
-            print(f"mutate: {m[0]}: its text occurs {text.count(m[2])} times in {m[1]}",
-                  file=sys.stderr)
-            return 2
 
     build_dir = pathlib.Path(args.build_dir)
     if not (build_dir / "CMakeCache.txt").exists():
@@ -318,11 +402,13 @@ def main():
     started = time.time()
     outcome = {}
     for m in chosen:
-        ident, name, old, new = m[:4]
-        path = ROOT / name
+        ident, scope, old, new = m[:4]
+        path, start, end = where[ident]
+        name = f"{scope} ({path.relative_to(ROOT)})"
         original = path.read_text()
         try:
-            path.write_text(original.replace(old, new))
+            path.write_text(original[:start] + original[start:end].replace(old, new) +
+                            original[end:])
             if not build(build_dir):
                 outcome[ident] = "stillborn"
             else:
@@ -341,7 +427,7 @@ def main():
     # not build counts as such.
     spared = sum(1 for i, o in outcome.items() if o == "SURVIVED" and i in equivalent)
     scored = killed + len(survivors)
-    print(f"\n{len(outcome)} mutations in {len({m[1] for m in chosen})} files, {time.time() - started:.0f} s: "
+    print(f"\n{len(outcome)} mutations in {len({where[m[0]][0] for m in chosen})} files, {time.time() - started:.0f} s: "
           f"{killed} killed, {len(survivors)} survived, {stillborn} did not build, "
           f"{spared} marked equivalent; "
           f"score {killed}/{scored}")
