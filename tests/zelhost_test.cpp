@@ -9,6 +9,7 @@
 #include "zelhost/commands.h"
 #include "zelhost/driver_loader.h"
 #include "zelhost/hex_dump.h"
+#include "zelhost/json_output.h"
 #include "zelhost/live_targets.h"
 #include "zelhost/options.h"
 #include "zelhost/readability.h"
@@ -164,6 +165,40 @@ TEST(ZelhostOutput, QuotesEscapeTheirMark) {
   };
   for (const Case& c : cases) EXPECT_EQ(zelhost::Quote(c.given, c.mark), c.shown) << c.given;
   EXPECT_EQ(zelhost::QuotePath("it's\\x"), "'it\\'s\\x'");
+}
+
+// A document printed as it is made reads exactly as the library prints it whole, whatever its
+// members hold: nested values, texts with line ends and quotes, no head, no elements.
+TEST(ZelhostOutput, StreamedJsonIsTheWholeDocument) {
+  using zelhost::Json;
+  struct Case {
+    const char* id;
+    Json head;
+    std::vector<Json> elements;
+    Json tail;
+  } const cases[] = {
+      {"nested",
+       {{"command", "check"}, {"list", {1, 2, {{"a", "x\ny"}}}}},
+       {{{"from", "a\"b"}, {"live", {{"text", "}],{"}}}}, Json::array(), Json::object()},
+       {{"summary", {{"gates", 2}}}, {"exitStatus", 0}}},
+      {"no head, no elements, no tail", Json::object(), {}, Json::object()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    testing::internal::CaptureStdout();
+    {
+      zelhost::StreamedDocument streamed(c.head, "gates");
+      for (const Json& element : c.elements) streamed.Add(element);
+      streamed.Finish(c.tail);
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    Json whole = c.head;
+    whole["gates"] = Json(c.elements);
+    for (const auto& member : c.tail.items()) whole[member.key()] = member.value();
+    testing::internal::CaptureStdout();
+    zelhost::PrintJson(whole);
+    EXPECT_EQ(printed, testing::internal::GetCapturedStdout());
+  }
 }
 
 // Live targets: the URLs of --target and of scenarios, and what the options say when wrong.

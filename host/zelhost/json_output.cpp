@@ -36,14 +36,14 @@ Json WarningsJson(const Warnings& warnings) {
 
 namespace {
 
-std::string Dump(const Json& value) {
-  return value.dump(2, ' ', true, Json::error_handler_t::replace);
-}
+constexpr int kIndent = 2;
 
-// A value dumped at the given depth of a document indented by two.
-std::string Nested(const Json& value, std::size_t depth) {
-  std::string text = Dump(value);
-  const std::string indent(2 * depth, ' ');
+// A value as the library prints it, indented by kIndent, its lines after the first moved in by
+// depth levels so that it stands at that depth of a document. Line ends stand only between
+// the library's tokens (a string holds its line ends as \n), so the moving touches no text.
+std::string Dump(const Json& value, std::size_t depth = 0) {
+  std::string text = value.dump(kIndent, ' ', true, Json::error_handler_t::replace);
+  const std::string indent(kIndent * depth, ' ');
   for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos;
        at += 1 + indent.size()) {
     text.insert(at + 1, indent);
@@ -51,30 +51,38 @@ std::string Nested(const Json& value, std::size_t depth) {
   return text;
 }
 
+// Each member of an object as "KEY": VALUE at depth 1, after a line end and the indent.
+void PrintMembers(const Json& object, const char* before) {
+  const std::string indent(kIndent, ' ');
+  for (const auto& member : object.items()) {
+    std::cout << before << "\n"
+              << indent << Dump(Json(member.key())) << ": " << Dump(member.value(), 1);
+    before = ",";
+  }
+}
+
 }  // namespace
 
 void PrintJson(const Json& document) { std::cout << Dump(document) << "\n"; }
 
+// The document's members are printed one by one, each by the library, and the array's
+// elements as they come: the same text as PrintJson would give for the whole document.
 StreamedDocument::StreamedDocument(const Json& head, const std::string& key) {
-  std::string text = Dump(head);  // "{\n  ...\n}", or "{}"
-  text.resize(text.size() > 2 ? text.size() - 2 : 1);
-  std::cout << text << (text.size() > 1 ? ",\n" : "\n") << "  " << Dump(Json(key)) << ": [";
+  std::cout << "{";
+  PrintMembers(head, "");
+  std::cout << (head.empty() ? "" : ",") << "\n"
+            << std::string(kIndent, ' ') << Dump(Json(key)) << ": [";
 }
 
 void StreamedDocument::Add(const Json& element) {
-  std::cout << (empty_ ? "\n    " : ",\n    ") << Nested(element, 2);
+  std::cout << (empty_ ? "\n" : ",\n") << std::string(2 * kIndent, ' ') << Dump(element, 2);
   empty_ = false;
 }
 
 void StreamedDocument::Finish(const Json& tail) {
-  std::cout << (empty_ ? "]" : "\n  ]");
-  const std::string text = Dump(tail);
-  if (text.size() > 2) {
-    std::cout << "," << text.substr(1);  // "\n  ...\n}"
-  } else {
-    std::cout << "\n}";
-  }
-  std::cout << "\n";
+  std::cout << (empty_ ? "]" : "\n" + std::string(kIndent, ' ') + "]");
+  PrintMembers(tail, ",");
+  std::cout << "\n}\n";
 }
 
 }  // namespace zelhost
