@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A zelhost run stopped by SIGINT or SIGTERM leaves no scratch folder behind. The scenario
-# comes on standard input and stays open, so the run waits with its folder in place; the
-# test then stops it by its process id.
+# A zelhost run makes its scratch folder only when the scenario writes an INT file, and one
+# stopped by SIGINT or SIGTERM leaves none behind. The scenario comes on standard input and
+# stays open, so the run waits with its folder in place; the test then stops it by its
+# process id. A run killed outright (SIGKILL) leaves its folder, named after its process id,
+# and the next zelhost that makes a scratch folder removes it, but not one of a live process.
 #   stopped_run_cleans_up.sh ZELHOST
 set -uo pipefail
 zelhost=$1
@@ -15,6 +17,11 @@ for signal in INT TERM; do
   TMPDIR="$work/tmp-$signal" "$zelhost" run - <"$fifo" >"$work/out-$signal" 2>&1 &
   pid=$!
   exec 7>"$fifo"  # keeps the scenario open
+  printf 'echo started\n' >&7
+  for _ in $(seq 100); do grep -q 'started' "$work/out-$signal" && break; sleep 0.05; done
+  if [ -n "$(ls -A "$work/tmp-$signal")" ]; then
+    echo "SIG$signal: a scratch folder before any INT file was written"; failed=1
+  fi
   printf 'intfile ZELSTR.INT\n3 = 1\nend\n' >&7
   for _ in $(seq 100); do
     [ -n "$(ls -A "$work/tmp-$signal")" ] && grep -q 'ZELSTR.INT' "$work/out-$signal" && break
@@ -38,4 +45,31 @@ for signal in INT TERM; do
     echo "SIG$signal: nothing left behind"
   fi
 done
+
+# Killed outright: the folder stays, and the next run that makes one removes it.
+mkdir -p "$work/tmp-KILL"
+fifo="$work/scenario-KILL"
+mkfifo "$fifo"
+TMPDIR="$work/tmp-KILL" "$zelhost" run - <"$fifo" >"$work/out-KILL" 2>&1 &
+pid=$!
+exec 7>"$fifo"
+printf 'intfile ZELSTR.INT\n3 = 1\nend\n' >&7
+for _ in $(seq 100); do grep -q 'ZELSTR.INT' "$work/out-KILL" && break; sleep 0.05; done
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+exec 7>&-
+mkdir "$work/tmp-KILL/zelhost-$$-0"  # a live process's folder (this script's)
+mkdir "$work/tmp-KILL/zelhost-notes" "$work/tmp-KILL/zelhost-1-x"  # not scratch folders
+sorted() { LC_ALL=C sort | tr '\n' ' '; }
+left=$(ls -A "$work/tmp-KILL" | sorted)
+if [ "$left" != "$(printf '%s\n' "zelhost-$$-0" "zelhost-$pid-0" zelhost-1-x zelhost-notes | sorted)" ]; then
+  echo "SIGKILL: expected the killed run's folder zelhost-$pid-0 and ours, found: $left"; failed=1
+fi
+TMPDIR="$work/tmp-KILL" "$zelhost" swaps 41 >/dev/null
+left=$(ls -A "$work/tmp-KILL" | sorted)
+if [ "$left" != "$(printf '%s\n' "zelhost-$$-0" zelhost-1-x zelhost-notes | sorted)" ]; then
+  echo "SIGKILL: the next run left: $left (expected only the live process's folder)"; failed=1
+else
+  echo "SIGKILL: the next run removed the killed run's folder and kept a live one's"
+fi
 exit "$failed"

@@ -120,11 +120,7 @@ std::string ScenarioCommandsHelp() {
 
 Scenario::Scenario(ZelMainFunction zelMain, std::filesystem::path base, uint32_t liveTimeoutMs,
                    RunReport& report)
-    : session_(zelMain),
-      base_(std::move(base)),
-      liveTimeoutMs_(liveTimeoutMs),
-      report_(report),
-      intDirectory_(scratch_.Path()) {}
+    : session_(zelMain), base_(std::move(base)), liveTimeoutMs_(liveTimeoutMs), report_(report) {}
 
 void Scenario::Run(std::istream& input) {
   input_ = &input;
@@ -321,12 +317,12 @@ void Scenario::IntFile(const Words& words) {
     content += text + (crlf ? "\r\n" : "\n");
     ++lines;
   }
-  const std::filesystem::path path = scratch_.Path() / name;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << content;
-  file.close();
-  if (!file) Fail("cannot write the INT file " + Quote(name) + " in " + QuotePath(path.string()));
-  intDirectory_ = scratch_.Path();
+  if (!scratch_) scratch_.emplace();
+  if (!scratch_->Write(name, content)) {
+    Fail("cannot write the INT file " + Quote(name) + " in " +
+         QuotePath(scratch_->Path().string()));
+  }
+  intDirectory_ = scratch_->Path();
   report_.Say(Escape(name) + ": " + std::to_string(lines) + " lines" + (crlf ? " with CR LF" : ""));
 }
 
@@ -345,6 +341,10 @@ void Scenario::ColdStart(const Words& words) {
   int32_t own = 2;
   if (words.size() == 3) {
     own = static_cast<int32_t>(Number(words[2], INT32_MIN, INT32_MAX, "an own number"));
+  }
+  if (intDirectory_.empty()) {
+    if (!scratch_) scratch_.emplace();
+    intDirectory_ = scratch_->Path();
   }
   const CallOutcome outcome = session_.ColdStart(own, intDirectory_);
   coldStarted_ = true;

@@ -74,7 +74,9 @@ class Scenario {
   std::filesystem::path base_;
   uint32_t liveTimeoutMs_;
   RunReport& report_;
-  ScratchDirectory scratch_;
+  // Made when the scenario writes its first INT file, or cold-starts before it names a folder
+  // (an empty one, so that no INT file is found).
+  std::optional<ScratchDirectory> scratch_;
   std::filesystem::path intDirectory_;
   std::istream* input_ = nullptr;
   std::size_t line_ = 0;

@@ -1,85 +1,86 @@
-// Scratch directories under the system's temporary directory. Each is removed when its owner
-// goes, and also when the program is stopped by Ctrl-C or a termination request: a signal
-// handler removes the live ones (their files first) and then lets the signal end the program.
+// Scratch folders. The files of each live one are noted in fixed slots, which a signal handler
+// reads: on Ctrl-C or a termination request it removes each noted file and then the folder,
+// with the same two calls on every system, and lets the signal end the program. What a slot
+// cannot note (a ninth folder, a file beyond the slot's room, a run killed outright) the next
+// run removes, since the folder carries its process id.
 #include "zelhost/scratch_directory.h"
 
-#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <string>
+#include <fstream>
 
 #if defined(_WIN32)
+#include <direct.h>
+#include <io.h>
 #include <windows.h>
 #else
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/syscall.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace zelhost {
 namespace {
 
-// The live scratch directories, as plain strings a signal handler can read.
 constexpr int kSlots = 8;
+constexpr int kFilesPerSlot = 32;
 constexpr std::size_t kPathSize = 1024;
-char gLive[kSlots][kPathSize];
-volatile std::sig_atomic_t gUsed[kSlots];
+constexpr std::size_t kNameSize = 256;
+constexpr char kPrefix[] = "zelhost-";
 
-void RemoveNow(const char* path) {
+struct Slot {
+  volatile std::sig_atomic_t used;
+  volatile std::sig_atomic_t files;
+  char folder[kPathSize];
+  char names[kFilesPerSlot][kPathSize + kNameSize];  // full paths
+};
+
+Slot gSlots[kSlots];
+
+long ProcessId() {
 #if defined(_WIN32)
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
-#elif defined(__linux__)
-  // Only calls that a signal handler may make, none that allocates (opendir does): the
-  // folder's entries come from the getdents64 system call into a buffer on the stack, and
-  // the folder holds plain files only.
-  const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    alignas(8) char entries[4096];
-    for (;;) {
-      const long got = syscall(SYS_getdents64, folder, entries, sizeof(entries));
-      if (got <= 0) break;
-      for (long at = 0; at < got;) {
-        struct Entry {
-          uint64_t inode;
-          int64_t offset;
-          unsigned short length;
-          unsigned char type;
-          char name[1];
-        };
-        const Entry* entry = reinterpret_cast<const Entry*>(entries + at);
-        if (std::strcmp(entry->name, ".") != 0 && std::strcmp(entry->name, "..") != 0) {
-          unlinkat(folder, entry->name, 0);
-        }
-        at += entry->length;
-      }
-    }
-    close(folder);
-  }
-  rmdir(path);
+  return static_cast<long>(GetCurrentProcessId());
 #else
-  if (DIR* folder = opendir(path)) {
-    while (const dirent* entry = readdir(folder)) {
-      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-      char file[kPathSize + 256];
-      const std::size_t length = std::strlen(path);
-      const std::size_t nameLength = std::strlen(entry->d_name);
-      if (length + 1 + nameLength + 1 > sizeof(file)) continue;
-      std::memcpy(file, path, length);
-      file[length] = '/';
-      std::memcpy(file + length + 1, entry->d_name, nameLength + 1);
-      unlink(file);
-    }
-    closedir(folder);
-  }
+  return static_cast<long>(getpid());
+#endif
+}
+
+bool ProcessRuns(long id) {
+#if defined(_WIN32)
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return runs;
+#else
+  return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// The calls a signal handler may make, the same on every system.
+void RemoveFileNow(const char* path) {
+#if defined(_WIN32)
+  _unlink(path);
+#else
+  unlink(path);
+#endif
+}
+
+void RemoveFolderNow(const char* path) {
+#if defined(_WIN32)
+  _rmdir(path);
+#else
   rmdir(path);
 #endif
 }
 
 extern "C" void RemoveScratchOnSignal(int signal) {
-  for (int slot = 0; slot < kSlots; ++slot) {
-    if (gUsed[slot] != 0) RemoveNow(gLive[slot]);
+  for (Slot& slot : gSlots) {
+    if (slot.used == 0) continue;
+    for (int file = 0; file < slot.files; ++file) RemoveFileNow(slot.names[file]);
+    RemoveFolderNow(slot.folder);
   }
   std::signal(signal, SIG_DFL);
   std::raise(signal);
@@ -99,31 +100,77 @@ void InstallHandlers() {
 int Register(const std::filesystem::path& path) {
   const std::string text = path.string();
   for (int slot = 0; slot < kSlots; ++slot) {
-    if (gUsed[slot] != 0 || text.size() >= kPathSize) continue;
-    std::memcpy(gLive[slot], text.c_str(), text.size() + 1);
-    gUsed[slot] = 1;
+    if (gSlots[slot].used != 0 || text.size() >= kPathSize) continue;
+    std::memcpy(gSlots[slot].folder, text.c_str(), text.size() + 1);
+    gSlots[slot].files = 0;
+    gSlots[slot].used = 1;
     return slot;
   }
   return -1;
 }
 
+// The process id in a scratch folder's name (zelhost-PID-N), or -1 for another name.
+long OwnerOf(const std::string& name) {
+  if (name.compare(0, sizeof(kPrefix) - 1, kPrefix) != 0) return -1;
+  const std::size_t start = sizeof(kPrefix) - 1;
+  const std::size_t dash = name.find('-', start);
+  if (dash == std::string::npos || dash == start || dash - start > 9) return -1;
+  if (name.find_first_not_of("0123456789", start) != dash) return -1;
+  if (dash + 1 == name.size() ||
+      name.find_first_not_of("0123456789", dash + 1) != std::string::npos) {
+    return -1;
+  }
+  return std::stol(name.substr(start, dash - start));
+}
+
 }  // namespace
+
+std::size_t RemoveAbandonedScratch(const std::filesystem::path& folder) {
+  std::size_t removed = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const long owner = OwnerOf(entry.path().filename().string());
+    if (owner < 0 || owner == ProcessId() || ProcessRuns(owner)) continue;
+    std::error_code ignored;
+    if (std::filesystem::remove_all(entry.path(), ignored) > 0) ++removed;
+  }
+  return removed;
+}
 
 ScratchDirectory::ScratchDirectory() {
   InstallHandlers();
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+  RemoveAbandonedScratch(temporary);
   for (int attempt = 0;; ++attempt) {
-    path_ = std::filesystem::temp_directory_path() /
-            ("zelhost-" + std::to_string(stamp) + "-" + std::to_string(attempt));
+    path_ = temporary / (kPrefix + std::to_string(ProcessId()) + "-" + std::to_string(attempt));
     if (std::filesystem::create_directory(path_)) break;
   }
   slot_ = Register(path_);
 }
 
 ScratchDirectory::~ScratchDirectory() {
-  if (slot_ >= 0) gUsed[slot_] = 0;
+  if (slot_ >= 0) gSlots[slot_].used = 0;
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+bool ScratchDirectory::Write(const std::string& name, const std::string& content) {
+  const std::filesystem::path file = path_ / name;
+  const std::string text = file.string();
+  if (slot_ >= 0 && text.size() < kPathSize + kNameSize) {
+    Slot& slot = gSlots[slot_];
+    bool noted = false;
+    for (int i = 0; i < slot.files; ++i)
+      noted = noted || std::strcmp(slot.names[i], text.c_str()) == 0;
+    if (!noted && slot.files < kFilesPerSlot) {
+      std::memcpy(slot.names[slot.files], text.c_str(), text.size() + 1);
+      slot.files = slot.files + 1;  // the name is whole before a handler may read it
+    }
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << content;
+  out.close();
+  return static_cast<bool>(out);
 }
 
 }  // namespace zelhost

@@ -150,10 +150,10 @@ bool ReadEveryWay(const Bytes& bytes, ZelMainFunction zelMain, std::vector<Readi
   OrlSimReset();
   OrlSimSetEcho(0);
   for (uint8_t code = ZEL_SWAP_CODE_NONE; code <= ZEL_SWAP_CODE_MAX; ++code) {
-    std::ofstream file(scratch.Path() / "ZELSTR.INT", std::ios::binary | std::ios::trunc);
-    file << kTarget << " = " << unsigned{code} << "\n";
-    file.close();
-    if (!file) return false;
+    if (!scratch.Write("ZELSTR.INT",
+                       std::to_string(kTarget) + " = " + std::to_string(code) + "\n")) {
+      return false;
+    }
     for (const uint32_t size : {1u, 2u, 4u}) {
       const std::size_t length = (bytes.size() + size - 1) / size * size;
       OrlSimInstall(kTarget, size, 0);
