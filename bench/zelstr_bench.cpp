@@ -27,8 +27,8 @@
 #include "aims.h"
 #include "driver_request.h"
 #include "floors.h"
-#include "zelstr_rules.h"
 #include "orlkit/orlkit_sim.h"
+#include "zelstr_rules.h"
 
 namespace {
 

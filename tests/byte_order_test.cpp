@@ -1,7 +1,5 @@
 // SwapBytes and SwapWords on their own: the worked rows, the stop after the first NUL, the
 // 80-byte limit, and that each undoes itself whatever the buffer holds.
-#include "zelstr_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "expected_bytes.h"
+#include "zelstr_rules.h"
 
 namespace {
 

@@ -2,14 +2,13 @@
 // CR, CR LF and 0x1A at every place within and across its eight-byte steps, beside bytes that
 // differ from them by one bit or have the high bit set, and large random files that cross
 // its 4096-byte chunks.
-#include "zelstr_rules.h"
-
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "host_fixture.h"
+#include "zelstr_rules.h"
 
 namespace {
 
