@@ -11,7 +11,8 @@
 #            Windows legs libmodbus cross-built from Debian's source package
 #            (scripts/build-mingw-libmodbus.sh, with dpkg-dev, autoconf, automake, libtool)
 # With --native only what the native build and the example need: the compiler, CMake, Ninja,
-# GoogleTest, nlohmann-json and libmodbus (under half a minute on a fresh machine).
+# GoogleTest, nlohmann-json, libmodbus and the word lists of zelhost's plausibility model
+# (under half a minute on a fresh machine).
 # Safe to run twice: every step checks first and says what it did or found done.
 # Usage: scripts/setup-platforms.sh [--native | --no-wine]
 set -euo pipefail
@@ -36,7 +37,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt_quiet() { apt-get -y -q -o Dpkg::Use-Pty=0 "$@" >/dev/null; }
 
 native_packages=(g++ cmake ninja-build pkg-config googletest libgtest-dev nlohmann-json3-dev
-                 libmodbus-dev)
+                 libmodbus-dev wamerican wngerman wfrench wspanish witalian)
 other_packages=(g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i686 clang
                 libclang-rt-14-dev clang-format-14 libbenchmark-dev python3-pymodbus
                 python3-serial-asyncio mbpoll dpkg-dev autoconf automake libtool)

@@ -407,9 +407,12 @@ TEST_F(LiveTest, SwapsLiveRanksTheRightOrderFirst) {
     const Outcome run = Shell(Zelhost(std::string("swaps --live ") + Url(ServerPort()) + " " +
                                       c.address + " " + c.count));
     EXPECT_EQ(run.status, 0) << run.output;
-    const std::size_t list = run.output.find("the most readable first:\n");
+    const std::string heading = "the most plausible first:\n  ";
+    const std::size_t list = run.output.find(heading);
     ASSERT_NE(list, std::string::npos) << run.output;
-    EXPECT_EQ(run.output.compare(list + 27, std::strlen(c.first), c.first), 0) << run.output;
+    EXPECT_EQ(run.output.compare(list + heading.size(), std::strlen(c.first), c.first), 0)
+        << run.output;
+    EXPECT_NE(run.output.find("the first reads clearly best"), std::string::npos) << run.output;
   }
   const Outcome failed = Shell(Zelhost("swaps --live " + Url(ClosedPort()) + " HR100 5"));
   EXPECT_EQ(failed.status, 2) << failed.output;

@@ -29,7 +29,8 @@ endfunction()
 if(KIND STREQUAL "linux")
   require(lib/libzelstr.so lib/liborlkit.so lib/libmodbus.so.5 bin/zelhost
           share/doc/zelstr/README.txt share/doc/zelstr/INSTALL.txt share/doc/zelstr/scenario.md
-          share/doc/zelstr/json.md share/doc/zelstr/modbus.md share/doc/zelstr/examples/plant.zel
+          share/doc/zelstr/json.md share/doc/zelstr/modbus.md share/doc/zelstr/swaps.md
+          share/doc/zelstr/examples/plant.zel
           share/doc/zelstr/licenses/libmodbus.txt share/doc/zelstr/licenses/LGPL-2.1)
   # The unpacked zelhost takes the stand-in host library of its own package, and the stand-in
   # the package's libmodbus.
@@ -48,6 +49,7 @@ else()
   require(ZELSTR.dll INSTALL.txt README.txt tools/zelhost.exe tools/ORLKIT.dll
           tools/libmodbus-5.dll tools/examples/plant.zel tools/examples/ZELSTR.INT
           tools/examples/gates.txt tools/docs/scenario.md tools/docs/json.md tools/docs/modbus.md
+          tools/docs/swaps.md
           tools/licenses/libmodbus.txt tools/licenses/libmodbus-COPYING.LESSER.txt)
   if(EXISTS ${root}/ORLKIT.dll OR EXISTS ${root}/tools/ZELSTR.dll)
     message(FATAL_ERROR "the stand-in ORLKIT.dll must stay in tools/, the driver at the top")

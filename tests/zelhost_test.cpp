@@ -12,7 +12,6 @@
 #include "zelhost/json_output.h"
 #include "zelhost/live_targets.h"
 #include "zelhost/options.h"
-#include "zelhost/readability.h"
 #include "zelhost/scenario_lexer.h"
 #include "zelhost/text_format.h"
 
@@ -358,27 +357,6 @@ TEST(HexDump, ReadsPlainHexAndCommonDumps) {
     } else {
       EXPECT_EQ(error.line, c.line) << error.what;
       EXPECT_EQ(error.column, c.column) << error.what;
-    }
-  }
-}
-
-// The swap finder's score ranks what plants store above its exchanged forms.
-TEST(Readability, RanksPlantTextAboveItsExchangedForms) {
-  struct Case {
-    const char* text;
-    std::vector<const char*> worse;
-  } const cases[] = {
-      {"BATCH-0042", {"ABCT-H0024", "CTAB00-H", "TCBA00H-"}},
-      {"LABEL#17", {"ALEB#L71", "BELA17L#", "EBAL71#L"}},
-      {"PALLET12", {"APLLTE21", "LLPA12ET", "LLAP21TE"}},
-      {"Github rules", {"iGhtbur luse", "thGi rubesul", "htiGr buselu"}},
-      {"LOT 2026-12-11 A", {"OL T02621--211A ", "T LO26202--1 A11", " TOL6202-21-A 11"}},
-      {"SN-A1B2C3D4", {"NSA-B1C2D3", "-ASN2C1B4", "A-NSC2B1"}},
-  };
-  for (const Case& c : cases) {
-    for (const char* worse : c.worse) {
-      EXPECT_GT(zelhost::Readability(c.text), zelhost::Readability(worse))
-          << c.text << " against " << worse;
     }
   }
 }

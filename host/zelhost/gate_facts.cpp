@@ -1,7 +1,7 @@
 // One gate's facts for check, and the tool's warnings about it.
 #include "zelhost/gate_facts.h"
 
-#include "zelhost/readability.h"
+#include "zelhost/plausibility.h"
 #include "zelstr_rules.h"
 
 namespace zelhost {
@@ -12,6 +12,12 @@ std::size_t TrailingBlanks(const std::string& text) {
   return last == std::string::npos ? text.size() : text.size() - 1 - last;
 }
 
+std::size_t NonNul(const Bytes& bytes) {
+  std::size_t count = 0;
+  for (const uint8_t byte : bytes) count += byte != 0 ? 1 : 0;
+  return count;
+}
+
 LiveRead ReadLive(HostSession& session, HostGate& gate, const GateFacts& facts) {
   const CallOutcome read = session.Transfer(gate, false);
   LiveRead live;
@@ -20,7 +26,7 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const GateFacts& facts) 
   if (read.result != ZEL_RESULT_DONE) return live;
   live.targetBytes = TargetBytes(read);
   live.text = gate.value;
-  live.score = Readability(live.text);
+  live.score = Plausibility(live.text, NonNul(live.targetBytes));
   live.proposal =
       BetterSwapCode(live.targetBytes, facts.length, facts.size, facts.swapCode, live.text);
   return live;

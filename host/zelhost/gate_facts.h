@@ -22,7 +22,7 @@ struct LiveRead {
   // When the read was done:
   std::string text;
   Bytes targetBytes;
-  int score = 0;
+  double score = 0;
   std::optional<SwapProposal> proposal;
 };
 

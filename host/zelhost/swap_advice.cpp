@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "zelhost/readability.h"
+#include "zelhost/plausibility.h"
 #include "zelstr_rules.h"
 
 namespace zelhost {
@@ -36,29 +36,30 @@ std::vector<unsigned> OtherCodes(uint32_t size, unsigned code) {
   return codes;
 }
 
-// "Clearly" more plausible: ahead by at least a printable character's worth, so that texts
-// that read alike, or nearly, raise nothing.
-bool ClearlyBetter(int better, int than) {
-  constexpr int kMargin = 4;
-  return better >= than + kMargin;
+std::size_t NonNul(const Bytes& bytes) {
+  std::size_t count = 0;
+  for (const uint8_t byte : bytes) count += byte != 0 ? 1 : 0;
+  return count;
 }
 
 }  // namespace
 
 std::optional<SwapProposal> BetterSwapCode(const Bytes& fromTarget, uint32_t length, uint32_t size,
                                            unsigned code, const std::string& text) {
-  const int score = Readability(text);
+  const std::size_t bytes = NonNul(fromTarget);
+  const double score = Plausibility(text, bytes);
   std::optional<SwapProposal> best;
-  int bestScore = score;
+  double bestScore = score;
   for (const unsigned other : OtherCodes(size, code)) {
     std::string otherText = TextUnder(fromTarget, length, size, other);
-    const int otherScore = Readability(otherText);
+    const double otherScore = Plausibility(otherText, bytes);
     if (otherScore > bestScore) {
       best = SwapProposal{other, std::move(otherText)};
       bestScore = otherScore;
     }
   }
-  if (best && !ClearlyBetter(bestScore, score)) best.reset();
+  // Only a clear lead is a proposal: texts that read alike, or nearly, raise nothing.
+  if (best && bestScore < score + kDoubtMargin) best.reset();
   return best;
 }
 

@@ -3,6 +3,8 @@
 // readable first, so that the right swap code is found in one look; or, with --expect, says
 // which element sizes and swap codes give an expected text.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -18,7 +20,7 @@
 #include "zelhost/json_output.h"
 #include "zelhost/live_targets.h"
 #include "zelhost/options.h"
-#include "zelhost/readability.h"
+#include "zelhost/plausibility.h"
 #include "zelhost/scratch_directory.h"
 
 namespace zelhost {
@@ -43,7 +45,7 @@ constexpr char kModbusAddressSyntax[] =
 struct Reading {
   std::string text;
   std::map<uint32_t, std::vector<unsigned>> codesBySize;  // element size -> swap codes
-  int score = 0;
+  double score = 0;
 };
 
 std::string Ways(const Reading& reading, std::size_t byteCount, const std::string& indent) {
@@ -143,6 +145,20 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
   return kClean;
 }
 
+std::size_t NonNulBytes(const Bytes& bytes) {
+  return static_cast<std::size_t>(
+      std::count_if(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte != 0; }));
+}
+
+// A score as shown: one decimal.
+std::string Shown(double score) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.1f", score);
+  return text;
+}
+
+double Rounded(double score) { return std::round(score * 10) / 10; }
+
 // Every text the driver reads from the bytes, with the element sizes and swap codes that give
 // it, in the order first met (element size 1, 2, 4 within swap code 0, 1, 2, 3).
 bool ReadEveryWay(const Bytes& bytes, ZelMainFunction zelMain, std::vector<Reading>& readings) {
@@ -175,7 +191,7 @@ bool ReadEveryWay(const Bytes& bytes, ZelMainFunction zelMain, std::vector<Readi
       auto same = std::find_if(readings.begin(), readings.end(),
                                [&](const Reading& r) { return r.text == text; });
       if (same == readings.end()) {
-        readings.push_back({text, {}, Readability(text)});
+        readings.push_back({text, {}, Plausibility(text, NonNulBytes(bytes))});
         same = readings.end() - 1;
       }
       same->codesBySize[size].push_back(code);
@@ -191,8 +207,9 @@ std::string SwapsHelp() {
          "\n\n"
          "Takes the bytes of a string as a target driver holds them and reads them through the\n"
          "real driver under every element size (1, 2, 4) and swap code (0 to 3), then shows\n"
-         "the host text of each, the most readable first. The bytes may be plain hex\n"
-         "(\"47 69 74\", \"476974\", \"0x47,0x69\") or a pasted dump of hexdump -C, xxd,\n"
+         "the host text of each, the most plausible first (docs/swaps.md). When the best two\n"
+         "are close, it says so and names both instead of answering. The bytes may be plain\n"
+         "hex (\"47 69 74\", \"476974\", \"0x47,0x69\") or a pasted dump of hexdump -C, xxd,\n"
          "od -An -tx1 or zelhost's own rows, as arguments or on standard input ('-'); offsets\n"
          "and ASCII columns are left out, and anything else is refused with its line and\n"
          "column. With --live URL the operands are ADDRESS COUNT, and the bytes come from the\n"
@@ -273,20 +290,26 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
                    [](const Reading& a, const Reading& b) { return a.score > b.score; });
   std::size_t tied = 1;
   while (tied < readings.size() && readings[tied].score == readings[0].score) ++tied;
+  // How far the best reading stands ahead of the next; a near-tie is no answer.
+  const bool alone = readings.size() < 2;
+  const double margin = alone ? 0 : readings[0].score - readings[1].score;
+  const bool doubt = !alone && margin < kDoubtMargin;
   const auto match = std::find_if(readings.begin(), readings.end(),
                                   [&](const Reading& r) { return r.text == expected; });
   if (json) {
     Json list = Json::array();
     for (const Reading& reading : readings) {
       list.push_back({{"text", Escape(reading.text)},
-                      {"score", reading.score},
+                      {"score", Rounded(reading.score)},
                       {"ways", WaysJson(reading, bytes.size())}});
     }
     Json document = {{"command", "swaps"},
                      {"version", ZELSTR_VERSION},
                      {"bytes", HexString(bytes)},
                      {"readings", list},
-                     {"tiedFirst", tied}};
+                     {"tiedFirst", tied},
+                     {"margin", alone ? Json(nullptr) : Json(Rounded(margin))},
+                     {"doubt", doubt}};
     int status = kClean;
     if (expecting) {
       document["expect"] = {
@@ -309,15 +332,19 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     std::cout << Quote(expected, '"') << " comes with" << Ways(*match, bytes.size(), "  ") << "\n";
     return kClean;
   }
-  std::cout << "host text under each element size and swap code, the most readable first:\n";
+  std::cout << "host text under each element size and swap code, the most plausible first:\n";
   for (const Reading& reading : readings) {
-    std::cout << "  " << Quote(reading.text, '"') << "  (score " << reading.score << ")"
+    std::cout << "  " << Quote(reading.text, '"') << "  (score " << Shown(reading.score) << ")"
               << Ways(reading, bytes.size(), "      ") << "\n";
   }
-  if (tied > 1) {
-    std::cout << "the first " << tied
-              << " read equally well: the bytes alone do not tell the byte order; check a "
-                 "value you know with --expect\n";
+  if (doubt) {
+    std::cout << "doubt: the best two readings, " << Quote(readings[0].text, '"') << " and "
+              << Quote(readings[1].text, '"') << ", are " << Shown(margin) << " apart (under "
+              << Shown(kDoubtMargin)
+              << "): the bytes alone do not settle the byte order; check a value you know with "
+                 "--expect TEXT\n";
+  } else if (!alone) {
+    std::cout << "the first reads clearly best: " << Shown(margin) << " ahead of the next\n";
   }
   return kClean;
 }

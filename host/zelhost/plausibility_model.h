@@ -1,0 +1,26 @@
+// The tables of zelhost's plausibility model, derived at build time from the word lists of
+// several languages by scripts/make-plausibility-model.py.
+#ifndef ZELHOST_PLAUSIBILITY_MODEL_H
+#define ZELHOST_PLAUSIBILITY_MODEL_H
+
+#include <cstddef>
+
+namespace zelhost {
+
+// A character 4-gram model of words: the symbols are 0 for a word's boundary and 1 to 26 for
+// the letters a to z. kLetterModel[((a * 27 + b) * 27 + c) * 27 + d] is how unlikely d is
+// after a b c, as -ln P in sixteenths (0 to 255).
+constexpr std::size_t kLetterSymbols = 27;
+constexpr double kLetterModelScale = 16.0;
+extern const unsigned char
+    kLetterModel[kLetterSymbols * kLetterSymbols * kLetterSymbols * kLetterSymbols];
+
+// A Bloom filter of the words of 3 letters or more: a word sets kWordHashes bits, at
+// (h + i * ((h >> 32) | 1)) mod kWordFilterBits for i below kWordHashes, h its FNV-1a 64 hash.
+constexpr std::size_t kWordFilterBits = std::size_t{1} << 23;
+constexpr unsigned kWordHashes = 5;
+extern const unsigned char kWordFilter[kWordFilterBits / 8];
+
+}  // namespace zelhost
+
+#endif
