@@ -368,12 +368,14 @@ std::string Zelhost(const std::string& arguments) {
 
 std::string Url(uint32_t port) { return "modbus-tcp://127.0.0.1:" + std::to_string(port) + "/1"; }
 
-TEST_F(LiveTest, CheckLiveProposesTheSwapCodeThatReadsBetter) {
+// A proposal is a finding (exit 1): another swap code of the same element size, another element
+// size with the address form that moves it, and gates of one target that need different codes.
+TEST_F(LiveTest, CheckLiveProposesWhatReadsBetter) {
   std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
   const Outcome run =
       Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
                     " --live " + Quoted("HR200   03082") + " " + Quoted("HR100   03102")));
-  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("live: \"APLLTE21\" under swap code 0"), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("swap code 1 gives \"PALLET12\": change ZELSTR.INT line 2 to '3 = 1'"),
@@ -381,6 +383,64 @@ TEST_F(LiveTest, CheckLiveProposesTheSwapCodeThatReadsBetter) {
       << run.output;
   EXPECT_NE(run.output.find("live: \"BATCH-0042\" under swap code 0"), std::string::npos);
   EXPECT_EQ(run.output.find("gives \"ABCT"), std::string::npos) << run.output;
+  // Both gates on ZEL3: PALLET12 needs 1 or 3, BATCH-0042 0 or 2.
+  EXPECT_NE(run.output.find("ZEL3: one target has one swap code, and its gates need different "
+                            "ones: gate 0 (argument 1) reads best under 1 or 3; gate 1 (argument "
+                            "2) reads best under 0 or 2"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("2 changes proposed"), std::string::npos) << run.output;
+
+  struct Case {
+    const char* gate;
+    const char* proposal;
+  } const sizes[] = {
+      // Each 32-bit group reversed: no swap code of 2-byte elements reads it.
+      {"HR900   03122",
+       "2-byte elements; 4-byte elements with swap code 3 give \"CHARGE 4711\": use the "
+       "address string \"HR900.D 03124\", and change ZELSTR.INT line 2 to '3 = 3'"},
+      // Halves swapped.
+      {"HR300   03162",
+       "4-byte elements with swap code 2 give \"LOT-2027-06-30AB\": use the address string "
+       "\"HR300.D 03164\", and change ZELSTR.INT line 2 to '3 = 2'"},
+  };
+  for (const Case& c : sizes) {
+    SCOPED_TRACE(c.gate);
+    const Outcome sized =
+        Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
+                      " --live " + Quoted(c.gate)));
+    EXPECT_EQ(sized.status, 1) << sized.output;
+    EXPECT_NE(sized.output.find(c.proposal), std::string::npos) << sized.output;
+  }
+  // The proposed address reads the text with the proposed swap code.
+  std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 3\n";
+  const Outcome fixed =
+      Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
+                    " --live " + Quoted("HR900.D 03124")));
+  EXPECT_EQ(fixed.status, 0) << fixed.output;
+  EXPECT_NE(fixed.output.find("live: \"CHARGE 4711\" under swap code 3"), std::string::npos)
+      << fixed.output;
+}
+
+// Readings that are words alike are a near-tie: said so, never proposed as the answer.
+TEST_F(LiveTest, CheckLiveSaysWhenReadingsAreTooCloseToTell) {
+  std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
+  const Outcome run = Shell(Zelhost("check --json --dir " + directory_.string() + " --target 3=" +
+                                    Url(ServerPort()) + " --live " + Quoted("HR920   03042")));
+  EXPECT_NE(run.output.find("\"doubt\": true"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\"proposedSwapCode\""), std::string::npos) << run.output;
+  const Outcome text =
+      Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
+                    " --live " + Quoted("HR920   03042")));
+  EXPECT_NE(text.output.find("reads \"ROOD\" from the device under swap code 0, but \"ORDO\" "
+                             "(element size 2, swap code 1) reads about as well"),
+            std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("the bytes alone do not settle the byte order; check a value you "
+                             "know with zelhost swaps --expect TEXT"),
+            std::string::npos)
+      << text.output;
+  EXPECT_EQ(text.status, 0) << text.output;  // a doubt is no proposal
 }
 
 TEST_F(LiveTest, CheckLiveReportsAFailedRead) {

@@ -46,6 +46,14 @@ def halves_swapped(text):
     return out
 
 
+def groups_reversed(text):
+    """32-bit values kept with all four bytes reversed: "CHAR" as the registers "RA" "HC"."""
+    data = text.encode("ascii")
+    data += b"\0" * (-len(data) % 4)
+    data = b"".join(data[i:i + 4][::-1] for i in range(0, len(data), 4))
+    return [data[i] << 8 | data[i + 1] for i in range(0, len(data), 2)]
+
+
 def one_per_register(text, high):
     return [(b << 8) if high else b for b in text.encode("ascii")]
 
@@ -57,7 +65,9 @@ HOLDING = {
     300: halves_swapped("LOT-2027-06-30AB"),
     400: one_per_register("SERIAL-7781", high=True),
     500: one_per_register("LABEL#17", high=False),
-    # 600 to 699: zero, for writes
+    # 600 to 699, 700 to 739 and 800 to 879: zero, for writes
+    900: groups_reversed("CHARGE 4711"),
+    920: words_high_first("ROOD"),  # DOOR, ORDO and ROOD are all words: a near-tie
     960: words_high_first("END-OF-TABLE-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-9876543210"),
 }
 INPUT = {

@@ -28,9 +28,10 @@ const Option kUninstalled = {
     "--uninstalled", "N", "target N is not installed (SingleParse answers 'not installed')", true};
 const Option kReject = {"--reject", "N", "target N rejects every address", true};
 const Option kLive = {"--live", nullptr,
-                      "read every accepted gate once and show its text; warn where another\n"
-                      "swap code of the same element size reads as clearly better text\n"
-                      "(decoded with zelhost's own copy of the driver's exchanges)",
+                      "read every accepted gate of a --target device once and show its text;\n"
+                      "weigh every element size and swap code (decoded with zelhost's own copy\n"
+                      "of the driver's exchanges) and propose the one that reads clearly\n"
+                      "better, or say where the best two are too close to tell (docs/swaps.md)",
                       false};
 const Option kQuiet = {"--quiet", nullptr, "print only findings, warnings and the summary", false};
 const Option kJson = {"--json", nullptr, "print one JSON document instead (docs/json.md)", false};
@@ -110,8 +111,12 @@ std::string CheckHelp() {
          "\n" +
          OptionsHelp(kCheckOptions) +
          "\n"
-         "exit status: 0 clean; 1 a gate was refused, a cold-start fault was reported or a gate\n"
-         "list line is blank; 2 the check could not run.\n";
+         "exit status: 0 clean; 1 findings: a gate was refused, a cold-start fault was\n"
+         "reported, a gate list line is blank, or with --live a read failed or a change is\n"
+         "proposed (another swap code or element size, gates of one target that need\n"
+         "different swap codes, or a reading clearly worse than the best two, which are too\n"
+         "close to tell); 2 the check could not run (among others: --live without a --target\n"
+         "device).\n";
 }
 
 int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
@@ -121,6 +126,14 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   if (!std::filesystem::is_directory(options.directory, error)) {
     return UsageError(QuotePath(options.directory) + " is not a folder");
   }
+  std::set<uint32_t> liveTargets;
+  for (const LiveTarget& live : options.live.targets) liveTargets.insert(live.target);
+  if (options.readLive && liveTargets.empty()) {
+    return UsageError(
+        "--live reads gates from devices, and none is given: name each with --target N=URL "
+        "(the simulated targets hold nothing to read)");
+  }
+  if (!options.readLive) liveTargets.clear();
   OrlSimReset();
   OrlSimSetEcho(0);
   for (uint32_t target = 0; target <= ZEL_MAX_TARGET_NUMBER; ++target) {
@@ -156,12 +169,16 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   const auto blank = [&](const std::string& where) {
     if (++summary.blankLines <= kBlankLinesNamed) namedBlankLines.push_back(where);
   };
+  SwapCodeConflicts conflicts;
   const auto checkGate = [&](const GateLine& line) {
-    const GateFacts gate = CheckGate(session, line, options.readLive);
+    const GateFacts gate = CheckGate(session, line, liveTargets);
     ++summary.gates;
     if (!gate.Accepted()) ++summary.refused;
     if (gate.LiveFailed()) ++summary.liveReadsFailed;
-    if (gate.Accepted()) WarnAboutGate(gate, start.intFile, facts, warnings);
+    if (gate.Accepted() && WarnAboutGate(gate, start.intFile, facts, warnings)) {
+      ++summary.proposals;
+    }
+    conflicts.Add(gate);
     report.Gate(gate);
   };
   for (const GateSource& source : options.sources) {
@@ -174,8 +191,10 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
   }
   report.BlankLines(namedBlankLines, summary.blankLines);
+  if (conflicts.Warn(warnings)) ++summary.proposals;
   const bool findings = summary.coldStartFaults > 0 || summary.refused > 0 ||
-                        summary.liveReadsFailed > 0 || summary.blankLines > 0;
+                        summary.liveReadsFailed > 0 || summary.blankLines > 0 ||
+                        summary.proposals > 0;
   const int status = findings ? kFindings : kClean;
   report.Finish(warnings, summary, status);
   return status;

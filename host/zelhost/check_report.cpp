@@ -1,9 +1,11 @@
 // zelhost check's report, in text or JSON.
 #include "zelhost/check_report.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "zelhost/commands.h"
+#include "zelhost/plausibility.h"
 
 namespace zelhost {
 namespace {
@@ -11,6 +13,8 @@ namespace {
 std::string Pad(const std::string& text, std::size_t width) {
   return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
 }
+
+double Rounded(double score) { return std::round(score * 10) / 10; }
 
 std::string ExchangesText(const GateFacts& gate) {
   if (gate.swapBytes && gate.swapWords) return "SwapBytes, SwapWords";
@@ -48,10 +52,30 @@ Json GateJson(const GateFacts& gate) {
     if (read.result == ZEL_RESULT_DONE) {
       live["text"] = Escape(read.text);
       live["targetBytes"] = HexString(read.targetBytes);
-      live["score"] = read.score;
-      if (read.proposal) {
-        live["proposedSwapCode"] = read.proposal->code;
-        live["proposedText"] = Escape(read.proposal->text);
+      live["score"] = Rounded(read.score);
+      Json readings = Json::array();
+      for (const Reading& reading : read.readings) {
+        Json ways = Json::array();
+        for (const Way way : reading.ways) {
+          ways.push_back({{"elementSize", way.size}, {"swapCode", way.code}});
+        }
+        readings.push_back(
+            {{"text", Escape(reading.text)}, {"score", Rounded(reading.score)}, {"ways", ways}});
+      }
+      live["readings"] = readings;
+      live["margin"] = read.readings.size() > 1 ? Json(Rounded(read.advice.margin)) : Json(nullptr);
+      live["doubt"] = read.readings.size() > 1 && read.advice.margin < kDoubtMargin;
+      static const char* const kAdvice[] = {"keep", "swapCode", "elementSize", "doubt"};
+      live["advice"] = kAdvice[read.advice.kind];
+      if (read.advice.kind == Advice::kSwapCode || read.advice.kind == Advice::kElementSize) {
+        live["proposedElementSize"] = read.advice.way.size;
+        live["proposedSwapCode"] = read.advice.way.code;
+        live["proposedText"] = Escape(read.advice.text);
+      }
+      if (read.advice.kind == Advice::kElementSize) {
+        const std::string address = AddressForSize(gate.line.address, gate.addressPart, gate.width,
+                                                   read.advice.way.size, gate.liveTarget);
+        live["proposedAddress"] = address.empty() ? Json(nullptr) : Json(Escape(address));
       }
     }
     row["live"] = live;
@@ -168,7 +192,8 @@ void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, 
                        {"coldStartFaults", summary.coldStartFaults},
                        {"warnings", warnings.Total()},
                        {"blankLines", summary.blankLines},
-                       {"liveReadsFailed", summary.liveReadsFailed}};
+                       {"liveReadsFailed", summary.liveReadsFailed},
+                       {"proposals", summary.proposals}};
     tail["exitStatus"] = status;
     streamed_->Finish(tail);
     return;
@@ -181,13 +206,16 @@ void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, 
   for (const auto& [kind, count] : warnings.Unshown()) {
     std::cout << "  and " << count << " more '" << kind << "' warnings\n";
   }
-  std::cout
-      << "summary: " << summary.gates << " gates, " << summary.refused << " refused, "
-      << summary.coldStartFaults << " cold-start faults, " << warnings.Total() << " warnings"
-      << (summary.blankLines == 0 ? "" : ", " + std::to_string(summary.blankLines) + " blank lines")
-      << (summary.readLive ? ", " + std::to_string(summary.liveReadsFailed) + " live reads failed"
-                           : "")
-      << "\n";
+  std::cout << "summary: " << summary.gates << " gates, " << summary.refused << " refused, "
+            << summary.coldStartFaults << " cold-start faults, " << warnings.Total() << " warnings"
+            << (summary.blankLines == 0
+                    ? ""
+                    : ", " + std::to_string(summary.blankLines) + " blank lines")
+            << (summary.readLive
+                    ? ", " + std::to_string(summary.liveReadsFailed) + " live reads failed, " +
+                          std::to_string(summary.proposals) + " changes proposed"
+                    : "")
+            << "\n";
 }
 
 }  // namespace zelhost

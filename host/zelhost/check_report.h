@@ -28,6 +28,7 @@ struct CheckSummary {
   std::size_t coldStartFaults = 0;
   std::size_t blankLines = 0;
   std::size_t liveReadsFailed = 0;
+  std::size_t proposals = 0;  // --live: changes proposed, near-ties and conflicts included
   bool readLive = false;
 };
 

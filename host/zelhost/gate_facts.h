@@ -4,7 +4,9 @@
 #ifndef ZELHOST_GATE_FACTS_H
 #define ZELHOST_GATE_FACTS_H
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,8 @@ struct LiveRead {
   std::string text;
   Bytes targetBytes;
   double score = 0;
-  std::optional<SwapProposal> proposal;
+  std::vector<Reading> readings;  // every text the bytes give, the most plausible first
+  Advice advice;
 };
 
 struct GateFacts {
@@ -36,6 +39,8 @@ struct GateFacts {
   uint32_t target = 0;
   uint32_t length = 0;
   uint32_t size = 0;
+  uint32_t width = 0;  // the instance's gasLength
+  bool liveTarget = false;
   std::string addressPart;
   uint8_t swapCode = 0;
   bool swapBytes = false;
@@ -46,14 +51,32 @@ struct GateFacts {
   bool LiveFailed() const;
 };
 
-// Parses the gate as the host does (one gate record, replaced by the next) and, with
-// readLive, reads it once.
-GateFacts CheckGate(HostSession& session, const GateLine& line, bool readLive);
+// Parses the gate as the host does (one gate record, replaced by the next) and, when its
+// target is one of liveTargets (devices), reads it once.
+GateFacts CheckGate(HostSession& session, const GateLine& line,
+                    const std::set<uint32_t>& liveTargets);
 
-// The tool's warnings about an accepted gate: a better swap code, length 0, a swap code
-// without effect on its element size, its target's INT entry refused or missing.
-void WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntFileFacts& facts,
+// The tool's warnings about an accepted gate: another swap code or element size that reads
+// clearly better, a near-tie of readings, length 0, a swap code without effect on its element
+// size, its target's INT entry refused or missing. True when one of them proposes a change.
+bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntFileFacts& facts,
                    Warnings& warnings);
+
+// The gates of one target that read best under swap codes no one code serves, as warnings
+// (one target has one swap code). Fed gate by gate, told at the end; true when one was told.
+class SwapCodeConflicts {
+ public:
+  void Add(const GateFacts& gate);
+  bool Warn(Warnings& warnings) const;
+
+ private:
+  struct Need {
+    int32_t gateNumber;
+    std::string where;
+    std::vector<unsigned> codes;
+  };
+  std::map<uint32_t, std::vector<Need>> needs_;
+};
 
 }  // namespace zelhost
 

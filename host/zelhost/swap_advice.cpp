@@ -1,66 +1,99 @@
-// check --live's swap advice.
+// check --live's readings and advice.
 #include "zelhost/swap_advice.h"
 
-#include <vector>
+#include <algorithm>
 
+#include "orlkit/modbus_address.h"
 #include "zelhost/plausibility.h"
 #include "zelstr_rules.h"
 
 namespace zelhost {
 namespace {
 
-// The host text that a read of these target bytes gives under a swap code, decoded as the
-// driver decodes a read.
-std::string TextUnder(const Bytes& fromTarget, uint32_t length, uint32_t size, unsigned code) {
+std::string TextUnder(const Bytes& fromTarget, uint32_t length, Way way) {
   char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
-  std::copy(fromTarget.begin(), fromTarget.end(), buffer);
-  zelstr::ToHostOrder(zelstr::ExchangesFor(size, code), buffer);
-  buffer[length] = '\0';
+  std::copy_n(fromTarget.begin(), std::min<std::size_t>(fromTarget.size(), ZEL_MAX_STRING_LENGTH),
+              buffer);
+  zelstr::ToHostOrder(zelstr::ExchangesFor(way.size, way.code), buffer);
+  buffer[std::min<uint32_t>(length, ZEL_MAX_STRING_LENGTH)] = '\0';
   return buffer;
 }
 
-// The other swap codes that select other exchanges for this element size.
-std::vector<unsigned> OtherCodes(uint32_t size, unsigned code) {
-  std::vector<unsigned> codes;
-  const zelstr::Exchanges mine = zelstr::ExchangesFor(size, code);
-  for (unsigned other = ZEL_SWAP_CODE_NONE; other <= ZEL_SWAP_CODE_MAX; ++other) {
-    const zelstr::Exchanges theirs = zelstr::ExchangesFor(size, other);
-    if (theirs.swapBytes == mine.swapBytes && theirs.swapWords == mine.swapWords) continue;
-    bool seen = false;
-    for (const unsigned taken : codes) {
-      const zelstr::Exchanges known = zelstr::ExchangesFor(size, taken);
-      seen = seen || (known.swapBytes == theirs.swapBytes && known.swapWords == theirs.swapWords);
-    }
-    if (!seen) codes.push_back(other);
-  }
-  return codes;
-}
-
-std::size_t NonNul(const Bytes& bytes) {
-  std::size_t count = 0;
-  for (const uint8_t byte : bytes) count += byte != 0 ? 1 : 0;
-  return count;
+bool Has(const Reading& reading, Way way) {
+  return std::any_of(reading.ways.begin(), reading.ways.end(),
+                     [&](Way w) { return w.size == way.size && w.code == way.code; });
 }
 
 }  // namespace
 
-std::optional<SwapProposal> BetterSwapCode(const Bytes& fromTarget, uint32_t length, uint32_t size,
-                                           unsigned code, const std::string& text) {
-  const std::size_t bytes = NonNul(fromTarget);
-  const double score = Plausibility(text, bytes);
-  std::optional<SwapProposal> best;
-  double bestScore = score;
-  for (const unsigned other : OtherCodes(size, code)) {
-    std::string otherText = TextUnder(fromTarget, length, size, other);
-    const double otherScore = Plausibility(otherText, bytes);
-    if (otherScore > bestScore) {
-      best = SwapProposal{other, std::move(otherText)};
-      bestScore = otherScore;
+std::vector<Reading> ReadingsOf(const Bytes& fromTarget, uint32_t length) {
+  const std::size_t bytes = static_cast<std::size_t>(
+      std::count_if(fromTarget.begin(), fromTarget.end(), [](uint8_t b) { return b != 0; }));
+  std::vector<Reading> readings;
+  for (unsigned code = ZEL_SWAP_CODE_NONE; code <= ZEL_SWAP_CODE_MAX; ++code) {
+    for (const uint32_t size : {1u, 2u, 4u}) {
+      const Way way{size, code};
+      std::string text = TextUnder(fromTarget, length, way);
+      auto same = std::find_if(readings.begin(), readings.end(),
+                               [&](const Reading& r) { return r.text == text; });
+      if (same == readings.end()) {
+        const double score = Plausibility(text, std::min<std::size_t>(bytes, length));
+        readings.push_back({std::move(text), score, {}});
+        same = readings.end() - 1;
+      }
+      same->ways.push_back(way);
     }
   }
-  // Only a clear lead is a proposal: texts that read alike, or nearly, raise nothing.
-  if (best && bestScore < score + kDoubtMargin) best.reset();
-  return best;
+  std::stable_sort(readings.begin(), readings.end(),
+                   [](const Reading& a, const Reading& b) { return a.score > b.score; });
+  return readings;
+}
+
+Advice Advise(const std::vector<Reading>& readings, uint32_t size, const std::string& own) {
+  Advice advice;
+  if (readings.empty()) return advice;
+  const Reading& best = readings[0];
+  advice.margin = readings.size() > 1 ? best.score - readings[1].score : 0;
+  const auto ownReading = std::find_if(readings.begin(), readings.end(),
+                                       [&](const Reading& r) { return r.text == own; });
+  const double ownScore = ownReading != readings.end() ? ownReading->score : best.score;
+  if (best.text == own || best.score < ownScore + kDoubtMargin) return advice;
+  if (readings.size() > 1 && advice.margin < kDoubtMargin) {
+    advice.kind = Advice::kDoubt;
+    advice.text = best.text;
+    advice.runnerUp = readings[1].text;
+    return advice;
+  }
+  advice.text = best.text;
+  // The same element size when one of its swap codes gives the text, else the nearest size.
+  for (unsigned other = ZEL_SWAP_CODE_NONE; other <= ZEL_SWAP_CODE_MAX; ++other) {
+    if (Has(best, {size, other})) {
+      advice.kind = Advice::kSwapCode;
+      advice.way = {size, other};
+      return advice;
+    }
+  }
+  // Another element size: the smallest that exchanges anything, with its lowest swap code.
+  advice.kind = Advice::kElementSize;
+  advice.way = best.ways.front();
+  for (const Way way : best.ways) {
+    const bool better = advice.way.size == 1 || way.size < advice.way.size ||
+                        (way.size == advice.way.size && way.code < advice.way.code);
+    if (way.size != 1 && better) advice.way = way;
+  }
+  return advice;
+}
+
+std::vector<unsigned> CodesFor(const std::vector<Reading>& readings, const std::string& text,
+                               uint32_t size) {
+  std::vector<unsigned> codes;
+  for (const Reading& reading : readings) {
+    if (reading.text != text) continue;
+    for (const Way way : reading.ways) {
+      if (way.size == size) codes.push_back(way.code);
+    }
+  }
+  return codes;
 }
 
 std::string IntFileChange(const std::string& intFile, const IntFileFacts& facts, uint32_t target,
@@ -73,6 +106,27 @@ std::string IntFileChange(const std::string& intFile, const IntFileFacts& facts,
   }
   return "change " + EscapePath(intFile) + " line " + std::to_string(entryLine->second) + " to '" +
          entry + "'";
+}
+
+std::string AddressForSize(const std::string& address, const std::string& part, uint32_t width,
+                           uint32_t size, bool modbus) {
+  if (address.size() != width + 5) return "";
+  std::string newPart = part;
+  if (modbus) {
+    orlkit::ModbusAddress parsed{};
+    if (!orlkit::ReadModbusAddress(part.c_str(), parsed)) return "";
+    const std::string plain = part.substr(0, part.find('.'));
+    if (size == 4) {
+      newPart = plain + ".D";
+    } else if (size == 2) {
+      newPart = plain;
+    } else {
+      return "";  // one byte per register brings other bytes from the device
+    }
+  }
+  if (newPart.size() > width) return "";
+  newPart.resize(width, ' ');
+  return newPart + address.substr(width, 4) + std::to_string(size);
 }
 
 }  // namespace zelhost
