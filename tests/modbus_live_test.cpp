@@ -171,6 +171,11 @@ std::string OnlyMessage(const zelhost::CallOutcome& outcome) {
              : "(" + std::to_string(outcome.messages.size()) + " messages)";
 }
 
+// Why the call's transfer failed, as the stand-in saw it (ORL_SIM_FAILURE_*).
+uint32_t FailureOf(const zelhost::CallOutcome& outcome) {
+  return outcome.blockCalls.empty() ? 0 : outcome.blockCalls.back().failure;
+}
+
 // ---- The address syntax: a parse checks it and the block's bounds, and asks no device ----
 
 TEST_F(LiveTest, ParseChecksSyntaxAndBoundsWithoutTheDevice) {
@@ -309,6 +314,7 @@ TEST_F(LiveTest, NoServerListeningIsACommunicationErrorAtOnce) {
   EXPECT_EQ(read.result, ZEL_RESULT_FAILED);
   EXPECT_EQ(OnlyMessage(read), "ZELSTR> SingleRead() communication error ZEL3");
   EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(1500));
+  EXPECT_EQ(FailureOf(read), ORL_SIM_FAILURE_REFUSED);
 }
 
 TEST_F(LiveTest, AListenerThatNeverAnswersIsBoundedByTheTimeout) {
@@ -322,6 +328,7 @@ TEST_F(LiveTest, AListenerThatNeverAnswersIsBoundedByTheTimeout) {
   EXPECT_EQ(OnlyMessage(read), "ZELSTR> SingleRead() communication error ZEL3");
   EXPECT_GE(took, std::chrono::milliseconds(250));
   EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_EQ(FailureOf(read), ORL_SIM_FAILURE_SILENT);  // connected, no answer: a wrong unit?
   const zelhost::CallOutcome written = Write(gate, "NO-ANSWER!");
   EXPECT_EQ(OnlyMessage(written), "ZELSTR> SingleWrite() communication error ZEL3");
 }
@@ -353,6 +360,7 @@ TEST_F(LiveTest, AConnectionOpenedAgainLosesOneTransferOnly) {
     relay.Drop(how);
     const zelhost::CallOutcome lost = Read(gate);
     EXPECT_EQ(OnlyMessage(lost), "ZELSTR> SingleRead() recovery comm error ZEL3");
+    EXPECT_EQ(FailureOf(lost), ORL_SIM_FAILURE_RESET);
     const zelhost::CallOutcome next = Read(gate);
     EXPECT_EQ(next.result, ZEL_RESULT_DONE) << OnlyMessage(next);
     EXPECT_STREQ(gate.value, "BATCH-0042");
@@ -396,9 +404,9 @@ TEST_F(LiveTest, CheckLiveProposesWhatReadsBetter) {
     const char* proposal;
   } const sizes[] = {
       // Each 32-bit group reversed: no swap code of 2-byte elements reads it.
-      {"HR900   03122",
+      {"HR940   03122",
        "2-byte elements; 4-byte elements with swap code 3 give \"CHARGE 4711\": use the "
-       "address string \"HR900.D 03124\", and change ZELSTR.INT line 2 to '3 = 3'"},
+       "address string \"HR940.D 03124\", and change ZELSTR.INT line 2 to '3 = 3'"},
       // Halves swapped.
       {"HR300   03162",
        "4-byte elements with swap code 2 give \"LOT-2027-06-30AB\": use the address string "
@@ -416,7 +424,7 @@ TEST_F(LiveTest, CheckLiveProposesWhatReadsBetter) {
   std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 3\n";
   const Outcome fixed =
       Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
-                    " --live " + Quoted("HR900.D 03124")));
+                    " --live " + Quoted("HR940.D 03124")));
   EXPECT_EQ(fixed.status, 0) << fixed.output;
   EXPECT_NE(fixed.output.find("live: \"CHARGE 4711\" under swap code 3"), std::string::npos)
       << fixed.output;
@@ -426,12 +434,12 @@ TEST_F(LiveTest, CheckLiveProposesWhatReadsBetter) {
 TEST_F(LiveTest, CheckLiveSaysWhenReadingsAreTooCloseToTell) {
   std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
   const Outcome run = Shell(Zelhost("check --json --dir " + directory_.string() + " --target 3=" +
-                                    Url(ServerPort()) + " --live " + Quoted("HR920   03042")));
+                                    Url(ServerPort()) + " --live " + Quoted("HR950   03042")));
   EXPECT_NE(run.output.find("\"doubt\": true"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("\"proposedSwapCode\""), std::string::npos) << run.output;
   const Outcome text =
       Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
-                    " --live " + Quoted("HR920   03042")));
+                    " --live " + Quoted("HR950   03042")));
   EXPECT_NE(text.output.find("reads \"ROOD\" from the device under swap code 0, but \"ORDO\" "
                              "(element size 2, swap code 1) reads about as well"),
             std::string::npos)
@@ -443,12 +451,40 @@ TEST_F(LiveTest, CheckLiveSaysWhenReadingsAreTooCloseToTell) {
   EXPECT_EQ(text.status, 0) << text.output;  // a doubt is no proposal
 }
 
-TEST_F(LiveTest, CheckLiveReportsAFailedRead) {
-  const Outcome run =
-      Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ClosedPort()) +
-                    " --live " + Quoted("HR100   03102")));
-  EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("ZELSTR> SingleRead() communication error ZEL3"), std::string::npos);
+// A failed read keeps the driver's message and rc 7, and zelhost tells why beside it: the
+// name, a refusal, a device that stays silent (with its unit), in text and in JSON.
+TEST_F(LiveTest, CheckLiveReportsAFailedReadAndWhy) {
+  SilentListener silent;
+  const uint32_t closedPort = ClosedPort();
+  const std::string closed = std::to_string(closedPort);
+  struct Case {
+    std::string url;
+    const char* kind;
+    std::string why;
+  } const cases[] = {
+      {Url(closedPort), "refused",
+       "127.0.0.1:" + closed +
+           " refused the connection (no Modbus server listening on that "
+           "port?)"},
+      {"modbus-tcp://127.0.0.1:" + std::to_string(silent.Port()) + "/7", "noAnswer",
+       "connected to 127.0.0.1:" + std::to_string(silent.Port()) +
+           ", but no answer within 300 ms: is unit 7 right?"},
+      {"modbus-tcp://no-such-host.invalid:502/1", "nameNotResolved",
+       "the name 'no-such-host.invalid' could not be resolved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::string arguments = "check --dir " + directory_.string() +
+                                  " --timeout 300 --target 3=" + c.url + " --live " +
+                                  Quoted("HR100   03102");
+    const Outcome run = Shell(Zelhost(arguments));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("ZELSTR> SingleRead() communication error ZEL3"), std::string::npos);
+    EXPECT_NE(run.output.find("        why: " + c.why), std::string::npos) << run.output;
+    const Outcome json = Shell(Zelhost(arguments + " --json"));
+    EXPECT_NE(json.output.find("\"kind\": \"" + std::string(c.kind) + "\""), std::string::npos)
+        << json.output;
+  }
 }
 
 TEST_F(LiveTest, SwapsLiveRanksTheRightOrderFirst) {
@@ -476,7 +512,7 @@ TEST_F(LiveTest, SwapsLiveRanksTheRightOrderFirst) {
   }
   const Outcome failed = Shell(Zelhost("swaps --live " + Url(ClosedPort()) + " HR100 5"));
   EXPECT_EQ(failed.status, 2) << failed.output;
-  EXPECT_NE(failed.output.find("communication error"), std::string::npos) << failed.output;
+  EXPECT_NE(failed.output.find("refused the connection"), std::string::npos) << failed.output;
 }
 
 TEST_F(LiveTest, AScenarioWritesAndReadsALiveTarget) {
@@ -493,6 +529,22 @@ TEST_F(LiveTest, AScenarioWritesAndReadsALiveTarget) {
   const Outcome run = Shell(Zelhost("run " + scenario.string()));
   EXPECT_EQ(run.status, 0) << run.output;
   ExpectRegisters(900, {0x4150, 0x4C4C, 0x5445, 0x3737});
+
+  // A target that refuses: the driver's rc and message, and zelhost's why beside them.
+  const fs::path refused = directory_ / "refused.zel";
+  std::ofstream(refused) << "target 3 " << Url(ClosedPort()) << "\n"
+                         << "coldstart\n"
+                         << "gate label \"HR900   03082\"\n"
+                         << "read label\n"
+                         << "expect result 1\n";
+  const Outcome failed = Shell(Zelhost("run " + refused.string()));
+  EXPECT_EQ(failed.status, 0) << failed.output;
+  EXPECT_NE(failed.output.find("  [8]  ZELSTR> SingleRead() communication error ZEL3"),
+            std::string::npos)
+      << failed.output;
+  EXPECT_NE(failed.output.find("refused the connection (no Modbus server listening on that port?)"),
+            std::string::npos)
+      << failed.output;
 }
 
 }  // namespace

@@ -65,9 +65,9 @@ HOLDING = {
     300: halves_swapped("LOT-2027-06-30AB"),
     400: one_per_register("SERIAL-7781", high=True),
     500: one_per_register("LABEL#17", high=False),
-    # 600 to 699, 700 to 739 and 800 to 879: zero, for writes
-    900: groups_reversed("CHARGE 4711"),
-    920: words_high_first("ROOD"),  # DOOR, ORDO and ROOD are all words: a near-tie
+    # 600 to 699, 700 to 739, 800 to 879 and 900 to 903: zero, for writes
+    940: groups_reversed("CHARGE 4711"),
+    950: words_high_first("ROOD"),  # DOOR, ORDO and ROOD are all words: a near-tie
     960: words_high_first("END-OF-TABLE-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-9876543210"),
 }
 INPUT = {

@@ -47,11 +47,28 @@ void Close(Link& link) {
   link.connected = false;
 }
 
-bool Connect(Link& link) {
+uint32_t FailureOf(ConnectFailure failure) {
+  switch (failure) {
+    case ConnectFailure::kNameNotResolved:
+      return ORL_SIM_FAILURE_NAME;
+    case ConnectFailure::kRefused:
+      return ORL_SIM_FAILURE_REFUSED;
+    case ConnectFailure::kTimedOut:
+      return ORL_SIM_FAILURE_CONNECT;
+    default:
+      return ORL_SIM_FAILURE_OTHER;
+  }
+}
+
+// Opens the connection unless it is open; false with why in *why.
+bool Connect(Link& link, uint32_t* why = nullptr) {
   if (link.connected) return true;
   ConnectFailure failure = ConnectFailure::kNone;
   const int s = OpenTcpConnection(link.host, link.service, link.timeoutMs, failure);
-  if (s < 0) return false;
+  if (s < 0) {
+    if (why != nullptr) *why = FailureOf(failure);
+    return false;
+  }
   modbus_set_socket(link.context, s);
   link.connected = true;
   return true;
@@ -81,7 +98,13 @@ bool Transfer(Link& link, uint32_t kind, const ModbusAddress& address, uint32_t 
   return true;
 }
 
-uint32_t ResultOfFailure(Link& link, int error, bool wasOpen) {
+uint32_t FailureOfTransfer(int error) {
+  if (error == ETIMEDOUT) return ORL_SIM_FAILURE_SILENT;
+  if (ConnectionBroke(error)) return ORL_SIM_FAILURE_RESET;
+  return ORL_SIM_FAILURE_OTHER;
+}
+
+uint32_t ResultOfFailure(Link& link, int error, bool wasOpen, uint32_t& failure) {
   if (error > MODBUS_ENOBASE && error <= EMBXGTAR) {
     const uint32_t exception = static_cast<uint32_t>(error - MODBUS_ENOBASE);
     if (exception == MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS ||
@@ -93,6 +116,7 @@ uint32_t ResultOfFailure(Link& link, int error, bool wasOpen) {
   // Anything else (refused, timed out, reset, a garbled or unknown answer): the stream can no
   // longer be trusted. A connection that had served earlier calls and broke is opened again at
   // once, so that the next call works; the transfer it carried is lost all the same.
+  failure = FailureOfTransfer(error);
   Close(link);
   if (wasOpen && ConnectionBroke(error) && Connect(link)) return ORL_RESULT_RECOVERY_ERROR;
   return ORL_RESULT_COMM_ERROR;
@@ -161,10 +185,10 @@ uint32_t ServeLive(uint32_t kind, uint8_t target, const char* address, uint32_t 
   uint8_t block[ORL_SIM_MAX_TRANSFER] = {};
   if (kind == ORL_SIM_WRITE) std::memcpy(block, buffer, bytes);
   const bool wasOpen = link.connected;
-  if (!Connect(link)) return ORL_RESULT_COMM_ERROR;
+  if (!Connect(link, &call.failure)) return ORL_RESULT_COMM_ERROR;
   ClearSocketError();
   if (!Transfer(link, kind, where, count, block)) {
-    return ResultOfFailure(link, SocketErrorAsErrno(), wasOpen);
+    return ResultOfFailure(link, SocketErrorAsErrno(), wasOpen, call.failure);
   }
   if (kind == ORL_SIM_READ) std::memcpy(buffer, block, bytes);
   std::memcpy(call.bytes, block, bytes);

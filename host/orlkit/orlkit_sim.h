@@ -23,6 +23,18 @@ enum {
 /* Which block call; ORL_SIM_ANY_CALL in an injection stands for all three. */
 enum { ORL_SIM_ANY_CALL = 0, ORL_SIM_PARSE = 1, ORL_SIM_READ = 2, ORL_SIM_WRITE = 3 };
 
+/* Why a call to a live target failed, beside its result: the result tells the driver what
+ * happened, this tells a person why. */
+enum {
+  ORL_SIM_FAILURE_NONE = 0,
+  ORL_SIM_FAILURE_NAME = 1,    /* the host name could not be resolved */
+  ORL_SIM_FAILURE_REFUSED = 2, /* the connection was refused */
+  ORL_SIM_FAILURE_CONNECT = 3, /* no connection within the timeout */
+  ORL_SIM_FAILURE_SILENT = 4,  /* connected, but no answer within the timeout */
+  ORL_SIM_FAILURE_RESET = 5,   /* the connection was reset or closed by the other end */
+  ORL_SIM_FAILURE_OTHER = 6    /* anything else (a garbled answer, a system error) */
+};
+
 /* One block call as the driver made it. */
 typedef struct OrlSimCall {
   uint32_t kind;                       /* ORL_SIM_PARSE, ORL_SIM_READ or ORL_SIM_WRITE */
@@ -34,6 +46,7 @@ typedef struct OrlSimCall {
   uint32_t result;                     /* what the call returned */
   uint32_t moved;                      /* bytes copied to or from the buffer */
   uint8_t bytes[ORL_SIM_MAX_TRANSFER]; /* a write: what the target received; a read: what it gave */
+  uint32_t failure;                    /* a live target's ORL_SIM_FAILURE_*; 0 otherwise */
 } OrlSimCall;
 
 /* One message as err kept it. */

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "zelhost/commands.h"
+#include "zelhost/live_targets.h"
 #include "zelhost/plausibility.h"
 
 namespace zelhost {
@@ -49,6 +50,9 @@ Json GateJson(const GateFacts& gate) {
   if (gate.live) {
     const LiveRead& read = *gate.live;
     Json live = {{"result", read.result}, {"messages", MessagesJson(read.messages)}};
+    live["failure"] = read.failure == ORL_SIM_FAILURE_NONE
+                          ? Json(nullptr)
+                          : Json{{"kind", FailureKind(read.failure)}, {"text", read.why}};
     if (read.result == ZEL_RESULT_DONE) {
       live["text"] = Escape(read.text);
       live["targetBytes"] = HexString(read.targetBytes);
@@ -163,6 +167,7 @@ void CheckReport::Gate(const GateFacts& gate) {
   if (read.result != ZEL_RESULT_DONE) {
     std::cout << "        live read -> " << read.result << "\n";
     PrintMessages(read.messages, "        ");
+    if (!read.why.empty()) std::cout << "        why: " << read.why << "\n";
   } else if (loud_) {
     std::cout << "        live: " << Quote(read.text, '"') << " under swap code "
               << unsigned{gate.swapCode} << "  (target " << HexString(read.targetBytes) << ")\n";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "zelhost/live_targets.h"
 #include "zelhost/plausibility.h"
 #include "zelstr_rules.h"
 
@@ -21,6 +22,8 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const GateFacts& facts) 
   LiveRead live;
   live.result = read.result;
   live.messages = read.messages;
+  if (!read.blockCalls.empty()) live.failure = read.blockCalls.back().failure;
+  live.why = FailureExplained(facts.target, live.failure);
   if (read.result != ZEL_RESULT_DONE) return live;
   live.targetBytes = TargetBytes(read);
   live.text = gate.value;

@@ -21,6 +21,8 @@ namespace zelhost {
 struct LiveRead {
   int32_t result = 0;
   std::vector<DriverMessage> messages;
+  uint32_t failure = 0;  // ORL_SIM_FAILURE_*: why the read failed, as the stand-in saw it
+  std::string why;       // the same in words, naming the device
   // When the read was done:
   std::string text;
   Bytes targetBytes;

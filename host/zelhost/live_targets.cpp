@@ -9,6 +9,18 @@ namespace {
 
 constexpr char kScheme[] = "modbus-tcp://";
 
+// What each attached target is, for the explanation of its failures.
+struct Attached {
+  bool live = false;
+  ModbusEndpoint endpoint;
+  uint32_t timeoutMs = 0;
+};
+
+Attached& AttachedTarget(uint32_t target) {
+  static Attached targets[ORL_SIM_TARGETS];
+  return targets[target < ORL_SIM_TARGETS ? target : 0];
+}
+
 }  // namespace
 
 bool ReadModbusUrl(const std::string& text, ModbusEndpoint& endpoint, std::string& why) {
@@ -101,7 +113,10 @@ bool AttachLiveTarget(uint32_t target, const ModbusEndpoint& endpoint, uint32_t 
                       std::string& why) {
   const int32_t attached =
       OrlSimAttachModbusTcp(target, endpoint.host.c_str(), endpoint.port, endpoint.unit, timeoutMs);
-  if (attached == 0) return true;
+  if (attached == 0) {
+    if (target < ORL_SIM_TARGETS) AttachedTarget(target) = {true, endpoint, timeoutMs};
+    return true;
+  }
   if (attached == -2) {
     why = "this zelhost has no Modbus TCP support (it was built without libmodbus)";
   } else {
@@ -115,6 +130,52 @@ bool AttachLiveTargets(const LiveOptions& options, std::string& why) {
     if (!AttachLiveTarget(live.target, live.endpoint, options.timeoutMs, why)) return false;
   }
   return true;
+}
+
+std::string FailureExplained(uint32_t target, uint32_t failure) {
+  const Attached& attached = AttachedTarget(target);
+  const std::string device = attached.live ? (attached.endpoint.host.find(':') != std::string::npos
+                                                  ? "[" + attached.endpoint.host + "]"
+                                                  : attached.endpoint.host) +
+                                                 ":" + std::to_string(attached.endpoint.port)
+                                           : "the device";
+  const std::string within = std::to_string(attached.timeoutMs) + " ms";
+  switch (failure) {
+    case ORL_SIM_FAILURE_NAME:
+      return "the name " + Quote(attached.endpoint.host) + " could not be resolved";
+    case ORL_SIM_FAILURE_REFUSED:
+      return device + " refused the connection (no Modbus server listening on that port?)";
+    case ORL_SIM_FAILURE_CONNECT:
+      return "no answer from " + device + " within " + within + " while connecting";
+    case ORL_SIM_FAILURE_SILENT:
+      return "connected to " + device + ", but no answer within " + within + ": is unit " +
+             std::to_string(attached.endpoint.unit) + " right?";
+    case ORL_SIM_FAILURE_RESET:
+      return "the connection to " + device + " was reset or closed by the other end";
+    case ORL_SIM_FAILURE_OTHER:
+      return "the exchange with " + device + " failed (a garbled answer, or a system error)";
+    default:
+      return "";
+  }
+}
+
+std::string FailureKind(uint32_t failure) {
+  switch (failure) {
+    case ORL_SIM_FAILURE_NAME:
+      return "nameNotResolved";
+    case ORL_SIM_FAILURE_REFUSED:
+      return "refused";
+    case ORL_SIM_FAILURE_CONNECT:
+      return "connectTimedOut";
+    case ORL_SIM_FAILURE_SILENT:
+      return "noAnswer";
+    case ORL_SIM_FAILURE_RESET:
+      return "reset";
+    case ORL_SIM_FAILURE_OTHER:
+      return "other";
+    default:
+      return "";
+  }
 }
 
 }  // namespace zelhost

@@ -47,6 +47,15 @@ bool AttachLiveTarget(uint32_t target, const ModbusEndpoint& endpoint, uint32_t 
 // Attaches every --target; false with why at the first that fails.
 bool AttachLiveTargets(const LiveOptions& options, std::string& why);
 
+// Why a call to the live target failed, as the stand-in tells it (ORL_SIM_FAILURE_*), in words
+// that name the device: "127.0.0.1:1502 refused the connection", "connected to ..., but no
+// answer within 1000 ms: is unit 7 right?". "" for no failure.
+std::string FailureExplained(uint32_t target, uint32_t failure);
+
+// The failure's short name for JSON: "nameNotResolved", "refused", "connectTimedOut",
+// "noAnswer", "reset", "other"; "" for none.
+std::string FailureKind(uint32_t failure);
+
 }  // namespace zelhost
 
 #endif

@@ -161,6 +161,14 @@ void Scenario::ExpectSyntax(bool condition) {
   if (!condition) Fail("expected " + Forms(command_->syntax));
 }
 
+void Scenario::ExplainFailure(const HostGate& gate, const CallOutcome& outcome) {
+  const uint32_t failure = outcome.blockCalls.empty() ? 0 : outcome.blockCalls.back().failure;
+  if (failure == ORL_SIM_FAILURE_NONE) return;
+  const std::string why = FailureExplained(gate.definition.targetNumber, failure);
+  report_.Say("why: " + why);
+  report_.Note("failure", {{"kind", FailureKind(failure)}, {"text", why}});
+}
+
 void Scenario::SettlePending() {
   if (!pending_.empty()) report_.Finding(pendingLine_, pending_ + " (no expect checked it)");
   pending_.clear();
@@ -433,6 +441,7 @@ void Scenario::Write(const Words& words) {
   const CallOutcome outcome = session_.Transfer(gate, true);
   lastGate_ = &gate;
   Outcome("SingleWrite", outcome);
+  ExplainFailure(gate, outcome);
   const Bytes target = TargetBytes(outcome);
   report_.Note("gate", Escape(words[1].text));
   report_.Note("hostBytes", HexString(GateBytes(gate)));
@@ -447,6 +456,7 @@ void Scenario::Read(const Words& words) {
   const CallOutcome outcome = session_.Transfer(gate, false);
   lastGate_ = &gate;
   Outcome("SingleRead", outcome);
+  ExplainFailure(gate, outcome);
   const Bytes target = TargetBytes(outcome);
   report_.Note("gate", Escape(words[1].text));
   report_.Note("targetBytes", HexString(target));

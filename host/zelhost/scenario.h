@@ -63,6 +63,8 @@ class Scenario {
   // A request's outcome: reported, and kept for the expectations that may follow.
   void Outcome(const std::string& request, const CallOutcome& outcome);
   void SettlePending();
+  // Why a read or write of a live target failed, beside the driver's message.
+  void ExplainFailure(const HostGate& gate, const CallOutcome& outcome);
 
   Bytes ValueOf(const Words& words, std::size_t at);
   HostGate& GateNamed(const Word& name);

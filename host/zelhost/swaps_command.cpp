@@ -134,11 +134,17 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
   const uint32_t result = OrlReadBlock(ORL_MODE_DEFAULT, kLiveTarget, address.c_str(), elements,
                                        buffer, ORL_MODE_DEFAULT) &
                           ORL_RESULT_MASK;
+  OrlSimCall call{};
+  const uint32_t calls = OrlSimCallCount();
+  const uint32_t failure = calls > 0 && OrlSimCallAt(calls - 1, &call) != 0 ? call.failure : 0u;
+  const std::string explained = FailureExplained(kLiveTarget, failure);
   OrlSimReset();
   if (result != ORL_RESULT_DONE) {
     std::cerr << "zelhost swaps: reading " << registers << " registers at " << Quote(address)
-              << " from " << Escape(url) << " failed: " << LiveResultMeaning(result) << " (rc "
-              << result << ")\n";
+              << " from " << Escape(url) << " failed: "
+              << (result == ORL_RESULT_COMM_ERROR && !explained.empty() ? explained
+                                                                        : LiveResultMeaning(result))
+              << " (rc " << result << ")\n";
     return kCannotRun;
   }
   bytes.assign(buffer, buffer + orlkit::BytesFor(parsed.element, elements));
