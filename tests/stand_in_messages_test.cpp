@@ -66,4 +66,36 @@ TEST(StandInMessages, CopyOnlyModeDropsEveryMessage) {
   OrlSimReset();
 }
 
+// The log keeps the first messages since the clear, which say where a flood began, and counts
+// the rest by class and format; nothing is lost without being counted.
+TEST(StandInMessages, TheFirstAreKeptAndTheRestCountedByKind) {
+  OrlSimReset();
+  OrlSimSetEcho(0);
+  const uint32_t extra = 150;
+  for (uint32_t i = 0; i < ORL_SIM_LOG_ENTRIES + extra; ++i) {
+    err(ZEL_CLASS_FAULT, "illegal line %u", i + 1);
+  }
+  err(ZEL_CLASS_INFO, "info after the flood %s", "x");
+  EXPECT_EQ(OrlSimMessageCount(), ORL_SIM_LOG_ENTRIES + extra + 1);
+  OrlSimMessage message{};
+  ASSERT_EQ(OrlSimMessageAt(0, &message), 1);
+  EXPECT_STREQ(message.text, "illegal line 1");
+  ASSERT_EQ(OrlSimMessageAt(ORL_SIM_LOG_ENTRIES - 1, &message), 1);
+  EXPECT_STREQ(message.text, "illegal line 1024");
+  EXPECT_EQ(OrlSimMessageAt(ORL_SIM_LOG_ENTRIES, &message), 0);
+  ASSERT_EQ(OrlSimDroppedKinds(), 2u);
+  OrlSimDropped dropped{};
+  ASSERT_EQ(OrlSimDroppedAt(0, &dropped), 1);
+  EXPECT_EQ(dropped.messageClass, ZEL_CLASS_FAULT);
+  EXPECT_EQ(dropped.count, extra);
+  EXPECT_STREQ(dropped.format, "illegal line %u");
+  ASSERT_EQ(OrlSimDroppedAt(1, &dropped), 1);
+  EXPECT_EQ(dropped.messageClass, ZEL_CLASS_INFO);
+  EXPECT_EQ(dropped.count, 1u);
+  OrlSimClearMessages();
+  EXPECT_EQ(OrlSimMessageCount(), 0u);
+  EXPECT_EQ(OrlSimDroppedKinds(), 0u);
+  OrlSimReset();
+}
+
 }  // namespace

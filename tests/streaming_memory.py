@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""zelhost's memory does not grow with its input: check on a 20 MB INT file and on a gate list
-of 200,000 lines, run on a scenario of 200,000 lines, each as text and as --json, must peak
-below 32 MB (the resident set of the child, as getrusage reports it).
+"""zelhost's memory does not grow with its input: check on a 20 MB INT file, on an INT file of
+one 50 MB line (204,800 pieces the driver calls illegal lines) and on a gate list of 200,000
+lines, run on a scenario of 200,000 lines, each as text and as --json, must peak below 32 MB
+(the resident set of the child, as getrusage reports it).
 
   streaming_memory.py ZELHOST
 """
@@ -38,6 +39,10 @@ def main(zelhost):
                 out.write(kinds[line % 5])
                 size += len(kinds[line % 5])
                 line += 1
+        one_line = os.path.join(work, "one-line")
+        os.mkdir(one_line)
+        with open(os.path.join(one_line, "ZELSTR.INT"), "w") as out:
+            out.write("x" * (50 * 1024 * 1024) + "\n")
         with open(os.path.join(work, "gates.txt"), "w") as out:
             for k in range(200000):
                 out.write("AB%-6d03%02d2\n" % (k % 1000, (k % 40 + 1) * 2))
@@ -50,6 +55,8 @@ def main(zelhost):
         runs = [
             ("check, 20 MB INT file", ["check", "--dir", work]),
             ("check --json, 20 MB INT file", ["check", "--json", "--dir", work]),
+            ("check, one 50 MB line", ["check", "--dir", one_line]),
+            ("check --json, one 50 MB line", ["check", "--json", "--dir", one_line]),
             ("check, 200,000 gates", ["check", "--dir", work, "--gates", "gates.txt"]),
             ("check --json, 200,000 gates", ["check", "--json", "--dir", work, "--gates", "gates.txt"]),
             ("run, 200,000 lines", ["run", "big.zel"]),

@@ -2,6 +2,7 @@
 // with its class and shows it; in copy-only mode it returns at once.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "orlkit/sim_state.h"
 
@@ -34,17 +35,41 @@ void FormatMessage(char* out, std::size_t size, const char* format, va_list valu
   out[used] = '\0';
 }
 
-void KeepMessage(int32_t messageClass, const char* text) {
+// Counts a message that the log has no room for, by its class and format.
+void CountDropped(SimState& state, int32_t messageClass, const char* format) {
+  OrlSimDropped* kind = nullptr;
+  for (uint32_t i = 0; i < state.droppedKinds && kind == nullptr; ++i) {
+    OrlSimDropped& known = state.dropped[i];
+    const bool last = i + 1 == ORL_SIM_DROPPED_KINDS;  // takes every kind without room
+    if (last || (known.messageClass == messageClass &&
+                 std::strncmp(known.format, format, sizeof(known.format) - 1) == 0)) {
+      kind = &known;
+    }
+  }
+  if (kind == nullptr && state.droppedKinds < ORL_SIM_DROPPED_KINDS) {
+    kind = &state.dropped[state.droppedKinds++];
+    kind->messageClass = messageClass;
+    kind->count = 0;
+    const bool last = state.droppedKinds == ORL_SIM_DROPPED_KINDS;
+    std::snprintf(kind->format, sizeof(kind->format), "%s", last ? "" : format);
+  }
+  if (kind != nullptr) ++kind->count;
+}
+
+void KeepMessage(int32_t messageClass, const char* format, const char* text) {
   SimState& state = State();
   OrlSimMessageSink sink = nullptr;
   void* context = nullptr;
   bool echo = false;
   {
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.logging) {
+    if (state.logging && state.messages.Keeps()) {
       OrlSimMessage& slot = state.messages.Append();
       slot.messageClass = messageClass;
       std::snprintf(slot.text, sizeof(slot.text), "%s", text);
+    } else if (state.logging) {
+      state.messages.CountOnly();
+      CountDropped(state, messageClass, format);
     }
     sink = state.sink;
     context = state.sinkContext;
@@ -68,7 +93,7 @@ extern "C" ORLKIT_API void err(int32_t messageClass, const char* format, ...) {
   va_start(values, format);
   orlkit::FormatMessage(text, sizeof(text), format, values);
   va_end(values);
-  orlkit::KeepMessage(messageClass, text);
+  orlkit::KeepMessage(messageClass, format, text);
 }
 
 extern "C" ORLKIT_API void OrlSimSetEcho(int32_t on) {
@@ -102,8 +127,23 @@ extern "C" ORLKIT_API int32_t OrlSimMessageAt(uint32_t index, OrlSimMessage* out
   return state.messages.At(index, *out) ? 1 : 0;
 }
 
+extern "C" ORLKIT_API uint32_t OrlSimDroppedKinds(void) {
+  orlkit::SimState& state = orlkit::State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.droppedKinds;
+}
+
+extern "C" ORLKIT_API int32_t OrlSimDroppedAt(uint32_t index, OrlSimDropped* out) {
+  orlkit::SimState& state = orlkit::State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (index >= state.droppedKinds) return 0;
+  *out = state.dropped[index];
+  return 1;
+}
+
 extern "C" ORLKIT_API void OrlSimClearMessages(void) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.messages.Clear();
+  state.droppedKinds = 0;
 }

@@ -17,7 +17,10 @@ enum {
   ORL_SIM_AREA_SIZE = 256,   /* bytes per area at most */
   ORL_SIM_MAX_TRANSFER = 80, /* bytes a simulated transfer moves at most */
   ORL_SIM_MESSAGE_SIZE = 512,
-  ORL_SIM_LOG_ENTRIES = 1024 /* messages and calls kept; older ones are overwritten */
+  ORL_SIM_LOG_ENTRIES = 1024, /* messages and calls kept: the first messages since the
+                               * clear (the rest are counted), the last calls */
+  ORL_SIM_DROPPED_KINDS = 16, /* kinds of messages counted beyond the kept ones */
+  ORL_SIM_FORMAT_SIZE = 128
 };
 
 /* Which block call; ORL_SIM_ANY_CALL in an injection stands for all three. */
@@ -55,6 +58,14 @@ typedef struct OrlSimMessage {
   char text[ORL_SIM_MESSAGE_SIZE];
 } OrlSimMessage;
 
+/* Messages beyond the kept ones, counted by class and format; format is "" for the last kind,
+ * which counts every message of a kind that found no room. */
+typedef struct OrlSimDropped {
+  int32_t messageClass;
+  uint32_t count;
+  char format[ORL_SIM_FORMAT_SIZE];
+} OrlSimDropped;
+
 typedef void (*OrlSimMessageSink)(int32_t messageClass, const char* text, void* context);
 
 /* Says what this library is: "zelstr stand-in ORLKIT <version>". The host's own ORLKIT
@@ -69,12 +80,15 @@ ORLKIT_API void OrlSimReset(void);
 ORLKIT_API void OrlSimSetEcho(int32_t on);
 ORLKIT_API void OrlSimSetMessageSink(OrlSimMessageSink sink, void* context);
 ORLKIT_API void OrlSimSetLogging(int32_t on);
-ORLKIT_API uint32_t OrlSimMessageCount(void); /* since the last clear */
+ORLKIT_API uint32_t OrlSimMessageCount(void); /* since the last clear, kept or not */
 /* Copies message index (0 = first since the clear) into *out while the log is locked, so that
- * other threads may go on calling; returns 0, leaving *out alone, when the message has been
- * overwritten or is not there, else 1. */
+ * other threads may go on calling; returns 0, leaving *out alone, when the message was not
+ * kept (beyond the first ORL_SIM_LOG_ENTRIES) or is not there, else 1. */
 ORLKIT_API int32_t OrlSimMessageAt(uint32_t index, OrlSimMessage* out);
-ORLKIT_API void OrlSimClearMessages(void);
+/* The kinds of messages counted but not kept since the clear, and each of them. */
+ORLKIT_API uint32_t OrlSimDroppedKinds(void);
+ORLKIT_API int32_t OrlSimDroppedAt(uint32_t index, OrlSimDropped* out);
+ORLKIT_API void OrlSimClearMessages(void); /* the kept and the counted ones */
 
 /* Targets. A target that is installed has an element size (1, 2 or 4) and named memory
  * areas; its address syntax is the name of one of its areas. With acceptAll set its parse

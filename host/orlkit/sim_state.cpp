@@ -16,6 +16,7 @@ void ResetState(SimState& state) {
   state.sink = nullptr;
   state.sinkContext = nullptr;
   state.messages.Clear();
+  state.droppedKinds = 0;
   state.calls.Clear();
   std::memset(state.targets, 0, sizeof(state.targets));
   state.copyOnly.on.store(false, std::memory_order_release);

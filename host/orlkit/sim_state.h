@@ -48,7 +48,9 @@ struct SimState {
   bool logging = true;
   OrlSimMessageSink sink = nullptr;
   void* sinkContext = nullptr;
-  RingLog<OrlSimMessage, ORL_SIM_LOG_ENTRIES> messages;
+  RingLog<OrlSimMessage, ORL_SIM_LOG_ENTRIES, Keep::kFirst> messages;
+  uint32_t droppedKinds = 0;
+  OrlSimDropped dropped[ORL_SIM_DROPPED_KINDS];
   RingLog<OrlSimCall, ORL_SIM_LOG_ENTRIES> calls;
   Target targets[ORL_SIM_TARGETS];
   CopyOnlyMode copyOnly;

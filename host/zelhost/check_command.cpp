@@ -155,9 +155,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   report.ColdStart(start);
   CheckSummary summary;
   summary.readLive = options.readLive;
-  for (const DriverMessage& message : start.outcome.messages) {
-    if (message.messageClass == ZEL_CLASS_FAULT) ++summary.coldStartFaults;
-  }
+  summary.coldStartFaults = start.outcome.MessageCount(ZEL_CLASS_FAULT);
 
   Warnings warnings;
   IntFileFacts facts;

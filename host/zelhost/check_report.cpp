@@ -99,7 +99,9 @@ void CheckReport::ColdStart(const ColdStartFacts& start) {
         {"ownNumber", start.ownNumber},
         {"intFile", start.intFile.empty() ? Json(nullptr) : Json(EscapePath(start.intFile))},
         {"coldStart",
-         {{"result", start.outcome.result}, {"messages", MessagesJson(start.outcome.messages)}}},
+         {{"result", start.outcome.result},
+          {"messages", MessagesJson(start.outcome.messages)},
+          {"moreMessages", MoreMessagesJson(start.outcome.more)}}},
         {"gasLength", instance.gasLength},
         {"swapCodes",
          Json(std::vector<unsigned>(instance.swapTable, instance.swapTable + ZEL_SWAP_ENTRIES))}};
@@ -113,10 +115,8 @@ void CheckReport::ColdStart(const ColdStartFacts& start) {
               << (start.intFile.empty() ? "none found" : EscapePath(start.intFile)) << "\n";
     std::cout << "driver messages at cold start (ColdStart -> " << start.outcome.result << "):\n";
   }
-  for (const DriverMessage& message : start.outcome.messages) {
-    if (loud_ || message.messageClass == ZEL_CLASS_FAULT) {
-      std::cout << "  " << ShowMessage(message.messageClass, Escape(message.text)) << "\n";
-    }
+  for (const std::string& line : MessageLines(start.outcome, loud_ ? 0 : ZEL_CLASS_FAULT)) {
+    std::cout << "  " << line << "\n";
   }
   if (loud_) {
     std::cout << "gasLength:  " << instance.gasLength << "\n";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "zelhost/host_session.h"
 #include "zelhost/text_format.h"
 #include "zelstr/host_interface.h"
 
@@ -39,6 +40,17 @@ bool IsPlainFileName(const std::string& name);
 
 // "[8]  text" or "[32] text": a driver message with its class.
 std::string ShowMessage(int32_t messageClass, const std::string& text);
+
+// The most messages of one call that zelhost shows one by one.
+constexpr std::size_t kMessagesShown = 20;
+
+// A call's messages as zelhost shows them: the first kMessagesShown (of one class only, when
+// onlyClass is not 0) with their class, then how many more there are of each kind ("and 1,976
+// more 'illegal line' messages"), those the host library kept and those it only counted.
+std::vector<std::string> MessageLines(const CallOutcome& outcome, int32_t onlyClass = 0);
+
+// 1976 as "1,976".
+std::string Thousands(std::size_t number);
 
 }  // namespace zelhost
 

@@ -9,7 +9,7 @@
 namespace zelhost {
 
 CallOutcome HostSession::Call(uint32_t code, void* subject) {
-  const uint32_t firstMessage = OrlSimMessageCount();
+  OrlSimClearMessages();  // the host library keeps the first messages of each call
   const uint32_t firstCall = OrlSimCallCount();
   DriverRequest request{};
   request.instance = &instance_;
@@ -18,13 +18,18 @@ CallOutcome HostSession::Call(uint32_t code, void* subject) {
   request.subject = subject;
   CallOutcome outcome;
   outcome.result = zelMain_(&request);
-  for (uint32_t i = firstMessage; i < OrlSimMessageCount(); ++i) {
+  const uint32_t messages = OrlSimMessageCount();
+  for (uint32_t i = 0; i < messages; ++i) {
     OrlSimMessage message;
-    if (OrlSimMessageAt(i, &message) != 0) {
-      outcome.messages.push_back({message.messageClass, message.text});
-    } else {
-      outcome.messages.push_back({-1, "(lost)"});
-    }
+    if (OrlSimMessageAt(i, &message) == 0) break;  // the rest were counted, not kept
+    outcome.messages.push_back({message.messageClass, message.text});
+  }
+  const uint32_t kinds = OrlSimDroppedKinds();
+  for (uint32_t i = 0; i < kinds; ++i) {
+    OrlSimDropped dropped;
+    if (OrlSimDroppedAt(i, &dropped) == 0) continue;
+    const std::string kind = dropped.format[0] != '\0' ? MessageKind(dropped.format) : "other";
+    outcome.more.push_back({dropped.messageClass, kind, dropped.count});
   }
   for (uint32_t i = firstCall; i < OrlSimCallCount(); ++i) {
     OrlSimCall call;
@@ -86,6 +91,34 @@ std::string IntFileFor(const std::filesystem::path& directory, int32_t ownNumber
   if (file == nullptr) return "";
   std::fclose(file);
   return name;
+}
+
+std::size_t CallOutcome::MessageCount() const {
+  std::size_t count = messages.size();
+  for (const MoreMessages& kind : more) count += kind.count;
+  return count;
+}
+
+std::size_t CallOutcome::MessageCount(int32_t messageClass) const {
+  std::size_t count = 0;
+  for (const DriverMessage& message : messages) count += message.messageClass == messageClass;
+  for (const MoreMessages& kind : more) count += kind.messageClass == messageClass ? kind.count : 0;
+  return count;
+}
+
+std::string MessageKind(const std::string& textOrFormat) {
+  std::size_t start = textOrFormat.find("() ");
+  start = start == std::string::npos ? 0 : start + 3;
+  std::size_t end = start;
+  while (end < textOrFormat.size() &&
+         std::string("0123456789'%").find(textOrFormat[end]) == std::string::npos) {
+    ++end;
+  }
+  std::string kind = textOrFormat.substr(start, end - start);
+  while (!kind.empty() && std::string(" ,:;").find(kind.back()) != std::string::npos) {
+    kind.pop_back();
+  }
+  return kind.empty() ? "other" : kind;
 }
 
 Bytes TargetBytes(const CallOutcome& outcome) {

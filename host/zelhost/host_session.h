@@ -21,9 +21,21 @@ struct DriverMessage {
   std::string text;
 };
 
+// Messages beyond those the host library kept for one call, counted by kind: the words of
+// their format before its first value ("illegal line" of "... illegal line %u in '%s'").
+struct MoreMessages {
+  int32_t messageClass;
+  std::string kind;
+  std::size_t count;
+};
+
 struct CallOutcome {
   int32_t result = 0;
-  std::vector<DriverMessage> messages;
+  std::vector<DriverMessage> messages;  // the first ones, as the host library kept them
+  std::vector<MoreMessages> more;       // the rest, counted
+  // Every message of the call, kept or counted, and those of one class.
+  std::size_t MessageCount() const;
+  std::size_t MessageCount(int32_t messageClass) const;
   std::vector<OrlSimCall> blockCalls;  // what reached the simulated targets
 };
 
@@ -56,6 +68,10 @@ class HostSession {
   int32_t ownNumber_ = 2;
   std::map<std::string, std::unique_ptr<HostGate>> gates_;
 };
+
+// The kind of a message, from its text or its format: the words after the function's name
+// ("ReadIntFile() ") up to the first value, a digit, a quote or '%'.
+std::string MessageKind(const std::string& textOrFormat);
 
 // The bytes the target received or gave in the call's last block transfer, in the target's
 // order (none when the call made no transfer).

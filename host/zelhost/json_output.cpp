@@ -24,6 +24,15 @@ Json MessagesJson(const std::vector<DriverMessage>& messages) {
   return list;
 }
 
+Json MoreMessagesJson(const std::vector<MoreMessages>& more) {
+  Json list = Json::array();
+  for (const MoreMessages& kind : more) {
+    list.push_back(
+        {{"class", kind.messageClass}, {"kind", Escape(kind.kind)}, {"count", kind.count}});
+  }
+  return list;
+}
+
 Json WarningsJson(const Warnings& warnings) {
   Json shown = Json::array();
   for (const Warning& warning : warnings.Shown()) {

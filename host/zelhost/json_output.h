@@ -21,6 +21,9 @@ std::string HexString(const Bytes& bytes);
 // [{"class": 8, "text": "..."}, ...]
 Json MessagesJson(const std::vector<DriverMessage>& messages);
 
+// [{"class": 32, "kind": "illegal line", "count": 1976}, ...]: the messages beyond the kept ones.
+Json MoreMessagesJson(const std::vector<MoreMessages>& more);
+
 // {"shown": [{"kind", "where", "text"}, ...], "notShown": {"kind": count}, "total": n}
 Json WarningsJson(const Warnings& warnings);
 

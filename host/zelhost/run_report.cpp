@@ -43,12 +43,11 @@ void RunReport::Request(std::size_t line, const std::string& request, const Call
     request_ = {{"line", line},
                 {"request", request},
                 {"result", outcome.result},
-                {"messages", MessagesJson(outcome.messages)}};
+                {"messages", MessagesJson(outcome.messages)},
+                {"moreMessages", MoreMessagesJson(outcome.more)}};
   }
   Say(request + " -> " + std::to_string(outcome.result));
-  for (const DriverMessage& message : outcome.messages) {
-    Say(ShowMessage(message.messageClass, Escape(message.text)));
-  }
+  for (const std::string& shown : MessageLines(outcome)) Say(shown);
 }
 
 void RunReport::Note(const char* key, const Json& value) {

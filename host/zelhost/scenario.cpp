@@ -177,10 +177,7 @@ void Scenario::SettlePending() {
 void Scenario::Outcome(const std::string& request, const CallOutcome& outcome) {
   SettlePending();
   report_.Request(line_, request, outcome);
-  bool fault = false;
-  for (const DriverMessage& message : outcome.messages) {
-    fault = fault || message.messageClass == ZEL_CLASS_FAULT;
-  }
+  const bool fault = outcome.MessageCount(ZEL_CLASS_FAULT) > 0;
   if (outcome.result != ZEL_RESULT_DONE) {
     pending_ = request + " answered " + std::to_string(outcome.result);
   } else if (fault) {
@@ -554,9 +551,9 @@ void Scenario::ExpectCommand(const Words& words) {
     } else if (Is(words, 1, "messages")) {
       ExpectSyntax(words.size() == 3);
       const long long count = Number(words[2], 0, 1000000, "a message count");
-      met = outcome.messages.size() == static_cast<std::size_t>(count);
+      met = outcome.MessageCount() == static_cast<std::size_t>(count);
       wanted = words[2].text + " messages";
-      came = std::to_string(outcome.messages.size()) + " messages";
+      came = std::to_string(outcome.MessageCount()) + " messages";
     } else {
       ExpectSyntax(false);
     }
