@@ -112,7 +112,8 @@ std::string CheckHelp() {
          OptionsHelp(kCheckOptions) +
          "\n"
          "exit status: 0 clean; 1 findings: a gate was refused, a cold-start fault was\n"
-         "reported, a gate list line is blank, or with --live a read failed or a change is\n"
+         "reported, a gate list line is blank or a gate list holds no gate, or with --live a read "
+         "failed or a change is\n"
          "proposed (another swap code or element size, gates of one target that need\n"
          "different swap codes, or a reading clearly worse than the best two, which are too\n"
          "close to tell); 2 the check could not run (among others: --live without a --target\n"
@@ -179,20 +180,29 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     conflicts.Add(gate);
     report.Gate(gate);
   };
+  std::vector<std::string> emptyLists;
   for (const GateSource& source : options.sources) {
     if (!source.list) {
       checkGate(GateLine{source.text, source.where});
-    } else if (!ReadGateList(source.text, checkGate, blank)) {
+      continue;
+    }
+    const std::size_t before = summary.gates;
+    if (!ReadGateList(source.text, checkGate, blank)) {
       std::cout.flush();
       std::cerr << "zelhost check: reading " << Quote(source.text) << " failed\n";
       return kCannotRun;
     }
+    // A gate list that holds no gate checks nothing: a truncated list must not pass.
+    if (summary.gates == before)
+      emptyLists.push_back(source.text == "-" ? "(standard input)" : source.text);
   }
   report.BlankLines(namedBlankLines, summary.blankLines);
+  report.EmptyGateLists(emptyLists);
+  summary.emptyGateLists = emptyLists.size();
   if (conflicts.Warn(warnings)) ++summary.proposals;
   const bool findings = summary.coldStartFaults > 0 || summary.refused > 0 ||
                         summary.liveReadsFailed > 0 || summary.blankLines > 0 ||
-                        summary.proposals > 0;
+                        summary.proposals > 0 || summary.emptyGateLists > 0;
   const int status = findings ? kFindings : kClean;
   report.Finish(warnings, summary, status);
   return status;

@@ -187,10 +187,22 @@ void CheckReport::BlankLines(const std::vector<std::string>& named, std::size_t 
   }
 }
 
+void CheckReport::EmptyGateLists(const std::vector<std::string>& lists) {
+  if (json_) {
+    for (const std::string& list : lists) emptyGateLists_.push_back(EscapePath(list));
+    return;
+  }
+  for (const std::string& list : lists) {
+    std::cout << "  " << EscapePath(list)
+              << ": no gate address string in it, so nothing was checked from it\n";
+  }
+}
+
 void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, int status) {
   if (json_) {
     Json tail;
     tail["blankLines"] = namedBlankLines_;
+    tail["emptyGateLists"] = emptyGateLists_;
     tail["warnings"] = WarningsJson(warnings);
     tail["summary"] = {{"gates", summary.gates},
                        {"refused", summary.refused},
@@ -198,7 +210,8 @@ void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, 
                        {"warnings", warnings.Total()},
                        {"blankLines", summary.blankLines},
                        {"liveReadsFailed", summary.liveReadsFailed},
-                       {"proposals", summary.proposals}};
+                       {"proposals", summary.proposals},
+                       {"emptyGateLists", summary.emptyGateLists}};
     tail["exitStatus"] = status;
     streamed_->Finish(tail);
     return;
@@ -216,6 +229,9 @@ void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, 
             << (summary.blankLines == 0
                     ? ""
                     : ", " + std::to_string(summary.blankLines) + " blank lines")
+            << (summary.emptyGateLists == 0
+                    ? ""
+                    : ", " + std::to_string(summary.emptyGateLists) + " empty gate lists")
             << (summary.readLive
                     ? ", " + std::to_string(summary.liveReadsFailed) + " live reads failed, " +
                           std::to_string(summary.proposals) + " changes proposed"

@@ -28,7 +28,8 @@ struct CheckSummary {
   std::size_t coldStartFaults = 0;
   std::size_t blankLines = 0;
   std::size_t liveReadsFailed = 0;
-  std::size_t proposals = 0;  // --live: changes proposed, near-ties and conflicts included
+  std::size_t proposals = 0;
+  std::size_t emptyGateLists = 0;  // --live: changes proposed, near-ties and conflicts included
   bool readLive = false;
 };
 
@@ -43,6 +44,8 @@ class CheckReport {
   void Gate(const GateFacts& gate);
   // Lines of blanks only, the first few named.
   void BlankLines(const std::vector<std::string>& named, std::size_t total);
+  // Gate lists that held no gate address string: nothing was checked from them.
+  void EmptyGateLists(const std::vector<std::string>& lists);
   void Finish(const Warnings& warnings, const CheckSummary& summary, int status);
 
  private:
@@ -50,6 +53,7 @@ class CheckReport {
   bool json_;
   std::optional<StreamedDocument> streamed_;
   std::vector<std::string> namedBlankLines_;
+  std::vector<std::string> emptyGateLists_;
 };
 
 }  // namespace zelhost

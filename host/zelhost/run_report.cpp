@@ -31,8 +31,8 @@ void RunReport::Warn(std::size_t line, const std::string& what) {
 
 void RunReport::Finding(std::size_t line, const std::string& what) {
   std::cout.flush();
-  std::cerr << name_ << ":" << line << ": " << what << "\n";
-  Listed(findingList_, {{"line", line}, {"text", what}});
+  std::cerr << name_ << (line > 0 ? ":" + std::to_string(line) : "") << ": " << what << "\n";
+  Listed(findingList_, {{"line", line > 0 ? Json(line) : Json(nullptr)}, {"text", what}});
   ++findings_;
 }
 
@@ -78,6 +78,11 @@ void RunReport::ReadingFailed(std::size_t line) {
 }
 
 int RunReport::Finish() {
+  // A scenario that asked the driver nothing checked nothing: a truncated regression scenario
+  // must not pass.
+  if (!stopped_ && requests_ == 0) {
+    Finding(0, "the scenario made no request of the driver: nothing was checked");
+  }
   const int exitStatus = stopped_ ? kCannotRun : (findings_ > 0 ? kFindings : kClean);
   if (json_) {
     FlushRequest();

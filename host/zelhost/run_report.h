@@ -24,6 +24,7 @@ class RunReport {
   void Say(const std::string& text);
   // The tool's own warning: no finding, but shown even with --quiet.
   void Warn(std::size_t line, const std::string& what);
+  // A finding at line, or of the whole scenario (line 0).
   void Finding(std::size_t line, const std::string& what);
   // A request to the driver and its outcome; the notes that follow belong to it.
   void Request(std::size_t line, const std::string& request, const CallOutcome& outcome);
