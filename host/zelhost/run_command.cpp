@@ -42,7 +42,8 @@ std::string RunHelp() {
          OptionsHelp(kRunOptions) +
          "\n"
          "exit status: 0 clean; 1 findings (a refused gate, a cold-start fault or a failed\n"
-         "transfer that no expect checked, a failed expectation); 2 the scenario could not run.\n"
+         "transfer that no expect checked, a failed expectation, no request at all); 2 the\n"
+         "scenario could not run.\n"
          "\n"
          "commands:\n" +
          ScenarioCommandsHelp();
