@@ -181,15 +181,26 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     report.Gate(gate);
   };
   std::vector<std::string> emptyLists;
+  std::vector<std::string> namedBadLines;
   for (const GateSource& source : options.sources) {
     if (!source.list) {
       checkGate(GateLine{source.text, source.where});
       continue;
     }
     const std::size_t before = summary.gates;
-    if (!ReadGateList(source.text, checkGate, blank)) {
+    GateListEvents events;
+    events.gate = checkGate;
+    events.blank = blank;
+    events.bad = [&](const std::string& where, const std::string& why) {
+      if (namedBadLines.size() < kBlankLinesNamed) namedBadLines.push_back(where + ": " + why);
+      ++summary.badLines;
+    };
+    events.warn = [&](const std::string& where, const std::string& what) {
+      warnings.Add("encoding", where, what);
+    };
+    if (const std::string why = ReadGateList(source.text, events); !why.empty()) {
       std::cout.flush();
-      std::cerr << "zelhost check: reading " << Quote(source.text) << " failed\n";
+      std::cerr << "zelhost check: " << why << "\n";
       return kCannotRun;
     }
     // A gate list that holds no gate checks nothing: a truncated list must not pass.
@@ -197,12 +208,13 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
       emptyLists.push_back(source.text == "-" ? "(standard input)" : source.text);
   }
   report.BlankLines(namedBlankLines, summary.blankLines);
+  report.BadLines(namedBadLines, summary.badLines);
   report.EmptyGateLists(emptyLists);
   summary.emptyGateLists = emptyLists.size();
   if (conflicts.Warn(warnings)) ++summary.proposals;
   const bool findings = summary.coldStartFaults > 0 || summary.refused > 0 ||
                         summary.liveReadsFailed > 0 || summary.blankLines > 0 ||
-                        summary.proposals > 0 || summary.emptyGateLists > 0;
+                        summary.proposals > 0 || summary.emptyGateLists > 0 || summary.badLines > 0;
   const int status = findings ? kFindings : kClean;
   report.Finish(warnings, summary, status);
   return status;

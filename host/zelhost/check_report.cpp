@@ -187,6 +187,17 @@ void CheckReport::BlankLines(const std::vector<std::string>& named, std::size_t 
   }
 }
 
+void CheckReport::BadLines(const std::vector<std::string>& named, std::size_t total) {
+  if (json_) {
+    namedBadLines_ = named;
+    return;
+  }
+  for (const std::string& line : named) std::cout << "  " << line << "\n";
+  if (total > named.size()) {
+    std::cout << "  and " << total - named.size() << " more lines that can be no gate\n";
+  }
+}
+
 void CheckReport::EmptyGateLists(const std::vector<std::string>& lists) {
   if (json_) {
     for (const std::string& list : lists) emptyGateLists_.push_back(EscapePath(list));
@@ -203,6 +214,7 @@ void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, 
     Json tail;
     tail["blankLines"] = namedBlankLines_;
     tail["emptyGateLists"] = emptyGateLists_;
+    tail["badLines"] = namedBadLines_;
     tail["warnings"] = WarningsJson(warnings);
     tail["summary"] = {{"gates", summary.gates},
                        {"refused", summary.refused},
@@ -211,7 +223,8 @@ void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, 
                        {"blankLines", summary.blankLines},
                        {"liveReadsFailed", summary.liveReadsFailed},
                        {"proposals", summary.proposals},
-                       {"emptyGateLists", summary.emptyGateLists}};
+                       {"emptyGateLists", summary.emptyGateLists},
+                       {"badLines", summary.badLines}};
     tail["exitStatus"] = status;
     streamed_->Finish(tail);
     return;
@@ -232,6 +245,7 @@ void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, 
             << (summary.emptyGateLists == 0
                     ? ""
                     : ", " + std::to_string(summary.emptyGateLists) + " empty gate lists")
+            << (summary.badLines == 0 ? "" : ", " + std::to_string(summary.badLines) + " bad lines")
             << (summary.readLive
                     ? ", " + std::to_string(summary.liveReadsFailed) + " live reads failed, " +
                           std::to_string(summary.proposals) + " changes proposed"

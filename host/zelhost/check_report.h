@@ -29,7 +29,9 @@ struct CheckSummary {
   std::size_t blankLines = 0;
   std::size_t liveReadsFailed = 0;
   std::size_t proposals = 0;
-  std::size_t emptyGateLists = 0;  // --live: changes proposed, near-ties and conflicts included
+  std::size_t emptyGateLists = 0;
+  std::size_t badLines = 0;  // gate list lines that can be no gate (a NUL byte)  // --live: changes
+                             // proposed, near-ties and conflicts included
   bool readLive = false;
 };
 
@@ -44,6 +46,8 @@ class CheckReport {
   void Gate(const GateFacts& gate);
   // Lines of blanks only, the first few named.
   void BlankLines(const std::vector<std::string>& named, std::size_t total);
+  // Gate list lines that can be no gate, the first few named with why ("FILE:LINE: why").
+  void BadLines(const std::vector<std::string>& named, std::size_t total);
   // Gate lists that held no gate address string: nothing was checked from them.
   void EmptyGateLists(const std::vector<std::string>& lists);
   void Finish(const Warnings& warnings, const CheckSummary& summary, int status);
@@ -54,6 +58,7 @@ class CheckReport {
   std::optional<StreamedDocument> streamed_;
   std::vector<std::string> namedBlankLines_;
   std::vector<std::string> emptyGateLists_;
+  std::vector<std::string> namedBadLines_;
 };
 
 }  // namespace zelhost

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "zelhost/text_encoding.h"
 #include "zelhost/text_format.h"
 
 namespace zelhost {
@@ -27,10 +28,9 @@ std::string GateListProblem(const std::string& path) {
   return "";
 }
 
-bool ReadGateList(const std::string& path, const std::function<void(const GateLine&)>& gate,
-                  const std::function<void(const std::string&)>& blank) {
+std::string ReadGateList(const std::string& path, const GateListEvents& events) {
   const bool standardInput = path == "-";
-  const std::string shown = standardInput ? "(standard input)" : path;
+  const std::string shown = EscapePath(standardInput ? "(standard input)" : path);
   std::ifstream file;
   if (!standardInput) file.open(path, std::ios::binary);
   std::istream& input = standardInput ? std::cin : file;
@@ -39,15 +39,34 @@ bool ReadGateList(const std::string& path, const std::function<void(const GateLi
   while (std::getline(input, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string where = EscapePath(shown) + ":" + std::to_string(number);
+    const std::string where = shown + ":" + std::to_string(number);
+    if (number == 1) {
+      const Encoding encoding = SniffEncoding(line);
+      if (encoding == Encoding::kUtf16) {
+        return shown +
+               " is UTF-16 text (as Windows editors save \"Unicode\"); zelhost reads "
+               "8-bit text: save it as ANSI, ASCII or UTF-8";
+      }
+      if (encoding == Encoding::kUtf8Bom) {
+        line.erase(0, kUtf8BomSize);
+        events.warn(where,
+                    "starts with a UTF-8 byte-order mark, which zelhost leaves out of the first "
+                    "gate; save the list without it");
+      }
+    }
     if (line.empty() || line[0] == '#') continue;
-    if (OnlyBlanks(line)) {
-      blank(where);
+    if (const std::size_t column = NulColumn(line); column != 0) {
+      events.bad(where, "a NUL byte at column " + std::to_string(column) +
+                            ": an address string ends at its first NUL, so this line is no gate "
+                            "address (remove the byte)");
+    } else if (OnlyBlanks(line)) {
+      events.blank(where);
     } else {
-      gate(GateLine{line, where});
+      events.gate(GateLine{line, where});
     }
   }
-  return !input.bad();
+  if (input.bad()) return "reading " + Quote(path) + " failed";
+  return "";
 }
 
 }  // namespace zelhost

@@ -24,10 +24,20 @@ struct GateSource {
 // checked before anything runs.
 std::string GateListProblem(const std::string& path);
 
+// What reading a gate list meets besides gates, each with its FILE:LINE.
+struct GateListEvents {
+  std::function<void(const GateLine&)> gate;
+  std::function<void(const std::string& where)> blank;  // a line of blanks only
+  // A line that cannot be a gate address (a NUL byte in it): a finding.
+  std::function<void(const std::string& where, const std::string& why)> bad;
+  // Something the reading mended (a UTF-8 byte-order mark left out): a warning.
+  std::function<void(const std::string& where, const std::string& what)> warn;
+};
+
 // Reads a gate list line by line: CR before LF dropped, # starts a comment, a line of blanks
-// goes to blank (with its FILE:LINE); every other line to gate. False when reading failed.
-bool ReadGateList(const std::string& path, const std::function<void(const GateLine&)>& gate,
-                  const std::function<void(const std::string&)>& blank);
+// goes to blank; every other line to gate. "" when it was read, else why not (reading failed,
+// or the list is UTF-16).
+std::string ReadGateList(const std::string& path, const GateListEvents& events);
 
 }  // namespace zelhost
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "zelhost/text_encoding.h"
 #include "zelhost/text_format.h"
 #include "zelstr/host_interface.h"
 #include "zelstr_rules.h"
@@ -36,14 +37,13 @@ void LintRawBytes(const std::filesystem::path& path, const std::string& name, Wa
   while ((read = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
     if (first) {
       first = false;
-      if (read >= 3 && chunk[0] == 0xEF && chunk[1] == 0xBB && chunk[2] == 0xBF) {
+      const Encoding encoding = SniffEncoding(chunk, read);
+      if (encoding == Encoding::kUtf8Bom) {
         warnings.Add("encoding", name + ":1",
                      "starts with a UTF-8 byte-order mark, which the driver reads as part of the "
                      "first line (reported as illegal, or not read as a setting); save the file "
                      "without it");
-      } else if (read >= 2 &&
-                 ((chunk[0] == 0xFF && chunk[1] == 0xFE) ||
-                  (chunk[0] == 0xFE && chunk[1] == 0xFF) || (chunk[1] == 0 && chunk[0] != 0))) {
+      } else if (encoding == Encoding::kUtf16) {
         warnings.Add("encoding", name + ":1",
                      "looks like UTF-16 (as Windows editors save \"Unicode\"); the driver reads "
                      "8-bit text only and rejects every line; save it as ANSI or ASCII");

@@ -9,6 +9,7 @@
 #include "zelhost/commands.h"
 #include "zelhost/hex_dump.h"
 #include "zelhost/json_output.h"
+#include "zelhost/text_encoding.h"
 #include "zelstr_rules.h"
 
 namespace zelhost {
@@ -128,8 +129,26 @@ void Scenario::Run(std::istream& input) {
   while (std::getline(input, text)) {
     ++line_;
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    const LexedLine lexed = LexScenarioLine(text);
     try {
+      if (line_ == 1) {
+        const Encoding encoding = SniffEncoding(text);
+        if (encoding == Encoding::kUtf16) {
+          Fail(
+              "the scenario is UTF-16 text (as Windows editors save \"Unicode\"); zelhost "
+              "reads 8-bit text: save it as ANSI, ASCII or UTF-8");
+        }
+        if (encoding == Encoding::kUtf8Bom) {
+          text.erase(0, kUtf8BomSize);
+          report_.Warn(line_,
+                       "the scenario starts with a UTF-8 byte-order mark, which zelhost leaves "
+                       "out of its first word; save it without one");
+        }
+      }
+      if (const std::size_t column = NulColumn(text); column != 0) {
+        Fail("column " + std::to_string(column) +
+             ": a NUL byte; a scenario is text (write a NUL in a quoted word as \\x00)");
+      }
+      const LexedLine lexed = LexScenarioLine(text);
       if (!lexed.error.empty()) {
         Fail("column " + std::to_string(lexed.errorColumn) + ": " + lexed.error);
       }
