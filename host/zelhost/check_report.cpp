@@ -38,6 +38,7 @@ Json GateJson(const GateFacts& gate) {
               {"messages", MessagesJson(gate.messages)}};
   if (!gate.Accepted()) {
     row["trailingBlanks"] = gate.trailingBlanks;
+    row["why"] = gate.why.empty() ? Json(nullptr) : Json(gate.why);
     return row;
   }
   row["target"] = gate.target;
@@ -149,11 +150,7 @@ void CheckReport::Gate(const GateFacts& gate) {
     std::cout << "  " << Pad(number, 6) << "refused " << Quote(gate.line.address, '"') << "  "
               << gate.line.where << "\n";
     PrintMessages(gate.messages, "        ");
-    if (gate.trailingBlanks > 0) {
-      std::cout << "        its length is off by its " << gate.trailingBlanks << " trailing blank"
-                << (gate.trailingBlanks == 1 ? "" : "s")
-                << ": the address part is padded to the width, the line is not\n";
-    }
+    if (!gate.why.empty()) std::cout << "        why: " << gate.why << "\n";
     return;
   }
   if (loud_) {

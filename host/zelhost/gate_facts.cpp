@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "zelhost/gate_explained.h"
 #include "zelhost/live_targets.h"
 #include "zelhost/plausibility.h"
 #include "zelstr_rules.h"
@@ -70,12 +71,18 @@ GateFacts CheckGate(HostSession& session, const GateLine& line,
   facts.result = parsed.result;
   facts.messages = parsed.messages;
   facts.trailingBlanks = TrailingBlanks(line.address);
-  if (!facts.Accepted()) return facts;
+  facts.width = static_cast<uint32_t>(session.Instance().gasLength);
+  if (!facts.Accepted()) {
+    if (!parsed.messages.empty()) {
+      facts.why =
+          RefusalExplained(parsed.messages.back().text, line.address, session.Instance().gasLength);
+    }
+    return facts;
+  }
   facts.target = gate.definition.targetNumber;
   facts.length = ZelStringLengthOf(gate.definition.sizeWord);
   facts.size = ZelElementSizeOf(gate.definition.sizeWord);
   facts.addressPart = parsed.blockCalls.empty() ? "?" : parsed.blockCalls.back().address;
-  facts.width = static_cast<uint32_t>(session.Instance().gasLength);
   facts.liveTarget = liveTargets.count(facts.target) != 0;
   facts.swapCode = session.Instance().swapTable[facts.target];
   const zelstr::Exchanges exchanges = zelstr::ExchangesFor(facts.size, facts.swapCode);
@@ -148,6 +155,9 @@ bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntF
                        " apart: the bytes alone do not settle the byte order; check a value "
                        "you know with zelhost swaps --expect TEXT");
     }
+  }
+  if (const std::string doubt = AddressPartDoubt(gate.addressPart); !doubt.empty()) {
+    warnings.Add("address part", where, which + ": " + doubt);
   }
   if (gate.length == 0) {
     warnings.Add("length 0", where, which + ": string length 0, so reads and writes move nothing");

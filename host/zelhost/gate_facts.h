@@ -37,6 +37,7 @@ struct GateFacts {
   int32_t result = 0;
   std::vector<DriverMessage> messages;
   std::size_t trailingBlanks = 0;  // of the address string
+  std::string why;                 // a refusal explained beside the driver's message
   // When SingleParse accepted the gate:
   uint32_t target = 0;
   uint32_t length = 0;

@@ -7,6 +7,7 @@
 
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands.h"
+#include "zelhost/gate_explained.h"
 #include "zelhost/hex_dump.h"
 #include "zelhost/json_output.h"
 #include "zelhost/text_encoding.h"
@@ -397,7 +398,17 @@ void Scenario::Gate(const Words& words) {
   Outcome("SingleParse", outcome);
   report_.Note("gate", Escape(words[1].text));
   report_.Note("address", Escape(words[2].text));
-  if (outcome.result != ZEL_RESULT_DONE) return;
+  if (outcome.result != ZEL_RESULT_DONE) {
+    const std::string why = outcome.messages.empty()
+                                ? ""
+                                : RefusalExplained(outcome.messages.back().text, words[2].text,
+                                                   session_.Instance().gasLength);
+    if (!why.empty()) {
+      report_.Say("why: " + why);
+      report_.Note("why", why);
+    }
+    return;
+  }
   const HostGate& gate = *lastGate_;
   const uint32_t length = ZelStringLengthOf(gate.definition.sizeWord);
   const uint32_t size = ZelElementSizeOf(gate.definition.sizeWord);
@@ -419,6 +430,10 @@ void Scenario::Gate(const Words& words) {
               ", address part " +
               Quote(outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address) +
               ", exchanges " + ShowExchanges(size, session_.Instance().swapTable[target]));
+  const std::string part = outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address;
+  if (const std::string doubt = AddressPartDoubt(part); !doubt.empty()) {
+    report_.Warn(line_, "gate " + Escape(words[1].text) + ": " + doubt);
+  }
   if (length == 0)
     report_.Warn(line_, "gate " + Escape(words[1].text) + " has string length 0: it moves nothing");
   // The target counts the elements in its own element size.
