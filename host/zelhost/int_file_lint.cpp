@@ -2,6 +2,7 @@
 // grammar and remembers where each setting was made, by the file's real line numbers.
 #include "zelhost/int_file_lint.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -69,6 +70,57 @@ void LintRawBytes(const std::filesystem::path& path, const std::string& name, Wa
   }
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::size_t SkipBlanks(const std::string& text, std::size_t at) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  return at;
+}
+
+std::size_t SkipNumber(const std::string& text, std::size_t at, std::size_t most) {
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  for (std::size_t n = 0;
+       n < most && at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+       ++n) {
+    ++at;
+  }
+  return at;
+}
+
+// What follows a setting that the driver reads and then ignores ("2" of "3 = 1 2", ".5" of
+// "3=1.5", "x" of "GASLENGTH=10x"); "" when nothing does.
+std::string IgnoredText(const std::string& line, zelstr::IntLineKind kind) {
+  std::size_t at = 0;
+  if (kind == zelstr::IntLineKind::kWidth) {
+    at = SkipNumber(line, SkipBlanks(line, std::string("GASLENGTH=").size()), 2);
+  } else {
+    at = SkipNumber(line, SkipBlanks(line, 0), 10);
+    at = SkipBlanks(line, at);
+    if (at < line.size() && line[at] == '=') ++at;
+    at = SkipNumber(line, SkipBlanks(line, at), 10);
+  }
+  std::string rest = line.substr(SkipBlanks(line, std::min(at, line.size())));
+  while (!rest.empty() && (IsBlank(rest.back()) || rest.back() == '\n')) rest.pop_back();
+  return rest;
+}
+
+// A line the driver calls illegal that is almost a width setting: the key in another letter
+// case, or blanks around '='.
+bool AlmostAWidthSetting(const std::string& line) {
+  const std::size_t start = SkipBlanks(line, 0);
+  const std::string key = "gaslength";
+  if (Lower(line.substr(start, key.size())) != key) return false;
+  const std::size_t equals = SkipBlanks(line, start + key.size());
+  return equals < line.size() && line[equals] == '=';
+}
+
+std::string WidthOf(const std::string& line) {
+  const std::size_t equals = line.find('=');
+  std::string value = line.substr(equals + 1);
+  while (!value.empty() && (IsBlank(value.back()) || value.back() == '\n')) value.pop_back();
+  return value.substr(SkipBlanks(value, 0));
+}
+
 }  // namespace
 
 IntFileFacts LintIntFile(const std::filesystem::path& directory, const std::string& name,
@@ -96,6 +148,26 @@ IntFileFacts LintIntFile(const std::filesystem::path& directory, const std::stri
     if (atLineStart) ++realLine;
     const std::string at = name + ":" + std::to_string(line);
     const zelstr::IntLine judged = zelstr::ClassifyIntLine(piece);
+    const std::string text(piece, length);
+    if (!continuation && judged.kind == zelstr::IntLineKind::kIllegal &&
+        AlmostAWidthSetting(text)) {
+      warnings.Add("almost a setting", at,
+                   "almost a width setting: the driver takes it only as GASLENGTH= at the start "
+                   "of the line, upper case, with no blanks before the '='; write "
+                   "'GASLENGTH=" +
+                       WidthOf(text) + "'");
+    } else if (!continuation && judged.kind == zelstr::IntLineKind::kBadWidth) {
+      warnings.Add("width range", at,
+                   "GASLENGTH takes a width of 0 to 31, in at most two digits; this line gives " +
+                       Quote(WidthOf(text)) + ", so the width stays as it was");
+    } else if (!continuation && (judged.kind == zelstr::IntLineKind::kWidth ||
+                                 judged.kind == zelstr::IntLineKind::kSwapEntry)) {
+      const std::string ignored = IgnoredText(text, judged.kind);
+      if (!ignored.empty()) {
+        warnings.Add("ignored text", at,
+                     "the driver reads the setting and ignores what follows it: " + Quote(ignored));
+      }
+    }
     if (driverLine != line && judged.kind != zelstr::IntLineKind::kBlankOrComment &&
         judged.kind != zelstr::IntLineKind::kWidth &&
         !(judged.kind == zelstr::IntLineKind::kSwapEntry && judged.targetInRange &&
