@@ -1,5 +1,5 @@
 // zelhost's own input parsers with any bytes: scenario lines (the lexer), pasted hex dumps,
-// whole numbers and file names, and what zelhost shows of input (escaping, the readability
+// whole numbers and file names, and what zelhost shows of input (escaping, the plausibility
 // score). First byte: which parser. Checks: no crash and no sanitizer report; the lexer gives
 // words or one error, never both, with columns inside the line; a dump gives at most one
 // byte per two hex digits or an error inside the text; escaped text is printable ASCII of at
@@ -11,7 +11,7 @@
 #include "fuzz_host.h"
 #include "zelhost/commands.h"
 #include "zelhost/hex_dump.h"
-#include "zelhost/readability.h"
+#include "zelhost/plausibility.h"
 #include "zelhost/scenario_lexer.h"
 
 namespace {
@@ -50,7 +50,7 @@ void CheckShown(const std::string& text) {
   const std::string shown = zelhost::Escape(text);
   FUZZ_CHECK(shown.size() <= 4 * text.size());
   for (const char c : shown) FUZZ_CHECK(c >= 0x20 && c < 0x7F);
-  (void)zelhost::Readability(text);
+  (void)zelhost::Plausibility(text);
   long long value = 0;
   std::string why;
   if (!zelhost::ReadWholeNumber(text, INT32_MIN, INT32_MAX, value, why)) {

@@ -154,7 +154,9 @@ double Plausibility(const std::string& text, std::size_t bytes) {
     i = end;
   }
   if (bytes > text.size()) score += kLostCharacter * static_cast<double>(bytes - text.size());
-  return score;
+  // Thousandths, so that readings made of the same parts in another order tie exactly on
+  // every build (the 32-bit x87 builds sum in another precision).
+  return std::round(score * 1000) / 1000;
 }
 
 }  // namespace zelhost
