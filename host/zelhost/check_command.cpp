@@ -1,7 +1,10 @@
 // zelhost check: cold-starts one instance in a folder of INT files, parses a list of gate
 // address strings and shows what the driver makes of each (gate_facts.h), with the tool's own
 // warnings kept apart from the driver's messages (check_report.h).
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <set>
 
 #include "orlkit/orlkit_sim.h"
@@ -13,6 +16,7 @@
 #include "zelhost/int_file_lint.h"
 #include "zelhost/live_targets.h"
 #include "zelhost/options.h"
+#include "zelhost/scratch_directory.h"
 
 namespace zelhost {
 namespace {
@@ -33,10 +37,15 @@ const Option kLive = {"--live", nullptr,
                       "of the driver's exchanges) and propose the one that reads clearly\n"
                       "better, or say where the best two are too close to tell (docs/swaps.md)",
                       false};
+const Option kExactCase = {"--exact-case", nullptr,
+                           "find the INT file with its letter case exact, as a Linux host does\n"
+                           "(by default letter case is ignored, as the Windows host ignores it)",
+                           false};
 const Option kQuiet = {"--quiet", nullptr, "print only findings, warnings and the summary", false};
 const Option kJson = {"--json", nullptr, "print one JSON document instead (docs/json.md)", false};
-const OptionTable kCheckOptions = {kDir,          kOwn,           kGates, kUninstalled, kReject,
-                                   kTargetOption, kTimeoutOption, kLive,  kQuiet,       kJson};
+const OptionTable kCheckOptions = {kDir,       kOwn,          kGates,         kUninstalled,
+                                   kReject,    kTargetOption, kTimeoutOption, kLive,
+                                   kExactCase, kQuiet,        kJson};
 constexpr char kOperands[] = "[ADDRESS...]";
 
 // The first few blank gate-list lines are named, the rest only counted.
@@ -50,6 +59,7 @@ struct CheckOptions {
   std::set<long long> rejecting;
   LiveOptions live;
   bool readLive = false;
+  bool exactCase = false;
   bool quiet = false;
   bool json = false;
 };
@@ -72,6 +82,8 @@ int ParseOptions(const Arguments& arguments, CheckOptions& options) {
       options.sources.push_back({false, item.value, "argument " + std::to_string(++position)});
     } else if (IsOption(item, kQuiet)) {
       options.quiet = true;
+    } else if (IsOption(item, kExactCase)) {
+      options.exactCase = true;
     } else if (IsOption(item, kLive)) {
       options.readLive = true;
     } else if (IsOption(item, kJson)) {
@@ -150,8 +162,30 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
 
   HostSession session(zelMain);
   const auto ownNumber = static_cast<int32_t>(options.ownNumber);
-  const ColdStartFacts start{options.directory, ownNumber, IntFileFor(options.directory, ownNumber),
-                             session.ColdStart(ownNumber, options.directory), &session.Instance()};
+  const IntFileChoice chosen = ChooseIntFile(options.directory, ownNumber, options.exactCase);
+  // A file found with its letter case ignored is read by the driver under the name it looks
+  // for, from a copy, as a Windows host reads the original.
+  std::optional<ScratchDirectory> copy;
+  std::filesystem::path coldStartIn = options.directory;
+  if (!chosen.file.empty() && chosen.CaseDiffers()) {
+    copy.emplace();
+    std::ifstream original(std::filesystem::path(options.directory) / chosen.file,
+                           std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(original)),
+                              std::istreambuf_iterator<char>());
+    if (!original || !copy->Write(chosen.name, content)) {
+      std::cerr << "zelhost check: cannot copy " << QuotePath(chosen.file) << " to read it as "
+                << chosen.name << "\n";
+      return kCannotRun;
+    }
+    coldStartIn = copy->Path();
+  }
+  const ColdStartFacts start{options.directory,
+                             ownNumber,
+                             chosen.file,
+                             chosen.CaseDiffers() ? chosen.name : "",
+                             session.ColdStart(ownNumber, coldStartIn),
+                             &session.Instance()};
   CheckReport report(options.quiet, options.json);
   report.ColdStart(start);
   CheckSummary summary;
@@ -161,7 +195,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   Warnings warnings;
   IntFileFacts facts;
   if (!start.intFile.empty()) facts = LintIntFile(options.directory, start.intFile, warnings);
-  LintIntFileNames(options.directory, ownNumber, start.intFile, warnings);
+  LintIntFileNames(options.directory, ownNumber, chosen, options.exactCase, warnings);
 
   report.GatesBegin(!options.sources.empty());
   std::vector<std::string> namedBlankLines;

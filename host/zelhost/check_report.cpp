@@ -99,6 +99,7 @@ void CheckReport::ColdStart(const ColdStartFacts& start) {
         {"directory", EscapePath(start.directory)},
         {"ownNumber", start.ownNumber},
         {"intFile", start.intFile.empty() ? Json(nullptr) : Json(EscapePath(start.intFile))},
+        {"intFileAs", start.intFileAs.empty() ? Json(nullptr) : Json(start.intFileAs)},
         {"coldStart",
          {{"result", start.outcome.result},
           {"messages", MessagesJson(start.outcome.messages)},
@@ -113,7 +114,11 @@ void CheckReport::ColdStart(const ColdStartFacts& start) {
     std::cout << "zelhost check: own number " << start.ownNumber << ", directory "
               << QuotePath(start.directory) << "\n";
     std::cout << "INT file:   "
-              << (start.intFile.empty() ? "none found" : EscapePath(start.intFile)) << "\n";
+              << (start.intFile.empty() ? "none found" : EscapePath(start.intFile))
+              << (start.intFileAs.empty() ? ""
+                                          : " (read as " + start.intFileAs +
+                                                ": letter case ignored, as a Windows host does)")
+              << "\n";
     std::cout << "driver messages at cold start (ColdStart -> " << start.outcome.result << "):\n";
   }
   for (const std::string& line : MessageLines(start.outcome, loud_ ? 0 : ZEL_CLASS_FAULT)) {

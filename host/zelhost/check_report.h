@@ -17,7 +17,8 @@ namespace zelhost {
 struct ColdStartFacts {
   std::string directory;
   int32_t ownNumber;
-  std::string intFile;  // "" when none was found
+  std::string intFile;    // "" when none was found
+  std::string intFileAs;  // the driver's name for it, when its letter case differs
   CallOutcome outcome;
   const DriverInstance* instance;
 };

@@ -48,9 +48,14 @@ std::string LengthExplained(const std::string& address, int32_t width) {
            " characters; GASLENGTH is " + std::to_string(width) +
            ": set GASLENGTH=" + std::to_string(part.size()) + " or shorten it";
   }
-  return "address part " + Quote(part) + " is padded to " + std::to_string(columns) +
-         " columns; GASLENGTH is " + std::to_string(width) + ": pad it with blanks to " +
-         std::to_string(width) + " columns";
+  const std::string padded = "address part " + Quote(part) + " is padded to " +
+                             std::to_string(columns) + " columns; GASLENGTH is " +
+                             std::to_string(width) + ": ";
+  if (columns > w) {
+    return padded + "set GASLENGTH=" + std::to_string(columns) + " or pad it to " +
+           std::to_string(width) + " columns";
+  }
+  return padded + "pad it with blanks to " + std::to_string(width) + " columns";
 }
 
 std::string MultipleExplained(const std::string& address, int32_t width) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "zelhost/host_session.h"
 #include "zelhost/text_encoding.h"
 #include "zelhost/text_format.h"
 #include "zelstr/host_interface.h"
@@ -220,13 +221,45 @@ IntFileFacts LintIntFile(const std::filesystem::path& directory, const std::stri
   return facts;
 }
 
-void LintIntFileNames(const std::filesystem::path& directory, int32_t ownNumber,
-                      const std::string& found, Warnings& warnings) {
+IntFileChoice ChooseIntFile(const std::filesystem::path& directory, int32_t ownNumber,
+                            bool exactCase) {
+  if (exactCase) {
+    const std::string found = IntFileFor(directory, ownNumber);
+    return {found, found};
+  }
   std::error_code error;
   for (std::size_t which = 0; which < zelstr::kIntFileNameCount; ++which) {
     char name[zelstr::kIntFileNameSize];
     if (!zelstr::FormatIntFileName(zelstr::kIntFileShortName, which, ownNumber, name)) continue;
-    if (found == name) return;  // this and later names are not looked for
+    std::string inAnyCase;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+      const std::string file = entry.path().filename().string();
+      if (!entry.is_regular_file(error) || Lower(file) != Lower(name)) continue;
+      if (file == name) return {file, name};  // the exact name first, as the driver tries it
+      if (inAnyCase.empty() || file < inAnyCase) inAnyCase = file;
+    }
+    if (!inAnyCase.empty()) return {inAnyCase, name};
+  }
+  return {};
+}
+
+void LintIntFileNames(const std::filesystem::path& directory, int32_t ownNumber,
+                      const IntFileChoice& chosen, bool exactCase, Warnings& warnings) {
+  std::error_code error;
+  for (std::size_t which = 0; which < zelstr::kIntFileNameCount; ++which) {
+    char name[zelstr::kIntFileNameSize];
+    if (!zelstr::FormatIntFileName(zelstr::kIntFileShortName, which, ownNumber, name)) continue;
+    if (!exactCase && chosen.name == name) {
+      if (chosen.CaseDiffers()) {
+        warnings.Add("letter case", EscapePath(chosen.file),
+                     "differs from " + std::string(name) +
+                         " only in letter case: a Windows host reads it, and so did this check; "
+                         "a Linux host would not (--exact-case checks as one does): name it " +
+                         name);
+      }
+      return;  // later names are not looked for
+    }
+    if (exactCase && chosen.file == name) return;
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
       const std::string other = entry.path().filename().string();
       if (other != name && Lower(other) == Lower(name)) {

@@ -26,10 +26,23 @@ struct IntFileFacts {
 IntFileFacts LintIntFile(const std::filesystem::path& directory, const std::string& name,
                          Warnings& warnings);
 
+// The INT file that a cold start with ownNumber reads in directory. By default as the
+// Windows host finds it, letter case ignored: the first of the driver's names that a file of
+// the folder carries in any case. With exactCase as a Linux host finds it (the driver's own
+// search).
+struct IntFileChoice {
+  std::string file;  // the file's name as it stands in the folder; "" when none is found
+  std::string name;  // the driver's name for it (ZELSTR.INT); differs from file in case only
+  bool CaseDiffers() const { return file != name; }
+};
+IntFileChoice ChooseIntFile(const std::filesystem::path& directory, int32_t ownNumber,
+                            bool exactCase);
+
 // Warns about files in directory whose names differ from the driver's candidate names for
-// ownNumber only in letter case (a Windows host finds them; this machine's driver does not).
+// ownNumber only in letter case: with exactCase the driver does not read them, by default
+// a Linux host would not.
 void LintIntFileNames(const std::filesystem::path& directory, int32_t ownNumber,
-                      const std::string& found, Warnings& warnings);
+                      const IntFileChoice& chosen, bool exactCase, Warnings& warnings);
 
 }  // namespace zelhost
 
