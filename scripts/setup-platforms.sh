@@ -40,7 +40,7 @@ native_packages=(g++ cmake ninja-build pkg-config googletest libgtest-dev nlohma
                  libmodbus-dev wamerican wngerman wfrench wspanish witalian)
 other_packages=(g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i686 clang
                 libclang-rt-14-dev clang-format-14 libbenchmark-dev python3-pymodbus
-                python3-serial-asyncio mbpoll dpkg-dev autoconf automake libtool)
+                python3-serial-asyncio python3-serial socat mbpoll dpkg-dev autoconf automake libtool)
 packages=("${native_packages[@]}")
 [ "$native_only" = 1 ] || packages+=("${other_packages[@]}")
 need=()

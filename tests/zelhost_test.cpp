@@ -224,7 +224,7 @@ TEST(LiveTargets, ReadsModbusUrls) {
       {"modbus-tcp://plc/x", false, "", 0, 0},
       {"modbus-tcp://[::1", false, "", 0, 0},
       {"modbus-tcp://pl c", false, "", 0, 0},
-      {"modbus-rtu:///dev/ttyS0", false, "", 0, 0},
+      {"modbus-rtu:", false, "", 0, 0},
       {"plc:502", false, "", 0, 0},
   };
   for (const Case& c : cases) {
@@ -242,6 +242,47 @@ TEST(LiveTargets, ReadsModbusUrls) {
   }
 }
 
+// modbus-rtu:DEVICE with Modbus's own default framing (unit 1, 19200 baud, 8E1) unless set.
+TEST(LiveTargets, ReadsSerialUrls) {
+  struct Case {
+    const char* url;
+    const char* device;  // nullptr: refused, and why holds this
+    uint32_t unit;
+    uint32_t baud;
+    char parity;
+    uint32_t dataBits;
+    uint32_t stopBits;
+  } const cases[] = {
+      {"modbus-rtu:/dev/ttyUSB0", "/dev/ttyUSB0", 1, 19200, 'E', 8, 1},
+      {"modbus-rtu:COM5?unit=7&baud=9600&parity=N&data=7&stop=2", "COM5", 7, 9600, 'N', 7, 2},
+      {"modbus-rtu:COM12?parity=O", "COM12", 1, 19200, 'O', 8, 1},
+      {"modbus-rtu:/dev/ttyS0?unit=0", nullptr, 0, 0, 0, 0, 0},
+      {"modbus-rtu:/dev/ttyS0?unit=248", nullptr, 0, 0, 0, 0, 0},
+      {"modbus-rtu:/dev/ttyS0?parity=e", nullptr, 0, 0, 0, 0, 0},
+      {"modbus-rtu:/dev/ttyS0?data=9", nullptr, 0, 0, 0, 0, 0},
+      {"modbus-rtu:/dev/ttyS0?stop=3", nullptr, 0, 0, 0, 0, 0},
+      {"modbus-rtu:/dev/ttyS0?speed=9600", nullptr, 0, 0, 0, 0, 0},
+      {"modbus-rtu:?unit=2", nullptr, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    zelhost::ModbusEndpoint endpoint;
+    std::string why;
+    ASSERT_EQ(zelhost::ReadModbusUrl(c.url, endpoint, why), c.device != nullptr) << why;
+    if (c.device == nullptr) {
+      EXPECT_FALSE(why.empty());
+      continue;
+    }
+    EXPECT_TRUE(endpoint.serial);
+    EXPECT_EQ(endpoint.device, c.device);
+    EXPECT_EQ(endpoint.unit, c.unit);
+    EXPECT_EQ(endpoint.baud, c.baud);
+    EXPECT_EQ(endpoint.parity, c.parity);
+    EXPECT_EQ(endpoint.dataBits, c.dataBits);
+    EXPECT_EQ(endpoint.stopBits, c.stopBits);
+  }
+}
+
 TEST(LiveTargets, OptionsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> arguments;
@@ -252,9 +293,10 @@ TEST(LiveTargets, OptionsSayWhatIsWrong) {
       {{"--timeout", "250"}, 1, ""},
       {{"--quiet"}, 0, ""},
       {{"--target"}, -1, "--target needs a value"},
-      {{"--target", "modbus-tcp://plc"}, -1, "--target takes N=modbus-tcp://"},
+      {{"--target", "modbus-tcp://plc"}, -1, "--target takes N=URL (modbus-tcp://"},
       {{"--target", "16=modbus-tcp://plc"}, -1, "out of range (0 to 15)"},
-      {{"--target", "3=tcp://plc"}, -1, "is not a modbus-tcp://"},
+      {{"--target", "3=tcp://plc"}, -1, "is not a Modbus URL: modbus-tcp://"},
+      {{"--target", "3=modbus-rtu:COM5?parity=X"}, -1, "parity in"},
       {{"--timeout", "0"}, -1, "--timeout takes milliseconds"},
   };
   const zelhost::Option quiet = {"--quiet", nullptr, "", false};

@@ -6,6 +6,11 @@ namespace orlkit {
 
 int32_t AttachModbusTcp(uint32_t, const char*, uint32_t, uint32_t, uint32_t) { return -2; }
 
+int32_t AttachModbusRtu(uint32_t, const char*, uint32_t, char, uint32_t, uint32_t, uint32_t,
+                        uint32_t) {
+  return -2;
+}
+
 bool IsLiveTarget(uint32_t) { return false; }
 
 void DetachLiveTarget(uint32_t) {}

@@ -35,7 +35,8 @@ enum {
   ORL_SIM_FAILURE_CONNECT = 3, /* no connection within the timeout */
   ORL_SIM_FAILURE_SILENT = 4,  /* connected, but no answer within the timeout */
   ORL_SIM_FAILURE_RESET = 5,   /* the connection was reset or closed by the other end */
-  ORL_SIM_FAILURE_OTHER = 6    /* anything else (a garbled answer, a system error) */
+  ORL_SIM_FAILURE_OTHER = 6,   /* anything else (a garbled answer, a system error) */
+  ORL_SIM_FAILURE_LINE = 7     /* the serial line could not be opened, or failed */
 };
 
 /* One block call as the driver made it. */
@@ -110,6 +111,14 @@ ORLKIT_API uint8_t* OrlSimFindArea(uint32_t target, const char* name, uint32_t* 
  * read or write. Returns 0, -1 for an impossible request, -2 when this build has no Modbus
  * support. OrlSimUninstall and OrlSimReset close it. */
 ORLKIT_API int32_t OrlSimAttachModbusTcp(uint32_t target, const char* host, uint32_t port,
+                                         uint32_t unit, uint32_t timeoutMs);
+/* The same over Modbus RTU: target is served by unit (1 to 247) on the serial line device
+ * (/dev/ttyUSB0, COM5) at baud with parity 'N', 'E' or 'O', 7 or 8 data bits and 1 or 2 stop
+ * bits. Targets on one device with the same settings share the line, one request at a time.
+ * The line opens at the first read or write; after a failure other than a Modbus exception it
+ * is closed and opened again by the next. */
+ORLKIT_API int32_t OrlSimAttachModbusRtu(uint32_t target, const char* device, uint32_t baud,
+                                         char parity, uint32_t dataBits, uint32_t stopBits,
                                          uint32_t unit, uint32_t timeoutMs);
 
 /* The next times calls of kind (or every call while times is 0) to target return result

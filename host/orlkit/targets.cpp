@@ -154,6 +154,13 @@ extern "C" ORLKIT_API int32_t OrlSimAttachModbusTcp(uint32_t target, const char*
   return orlkit::AttachModbusTcp(target, host, port, unit, timeoutMs);
 }
 
+extern "C" ORLKIT_API int32_t OrlSimAttachModbusRtu(uint32_t target, const char* device,
+                                                    uint32_t baud, char parity, uint32_t dataBits,
+                                                    uint32_t stopBits, uint32_t unit,
+                                                    uint32_t timeoutMs) {
+  return orlkit::AttachModbusRtu(target, device, baud, parity, dataBits, stopBits, unit, timeoutMs);
+}
+
 extern "C" ORLKIT_API uint32_t OrlSimElementSize(uint32_t target) {
   if (target >= ORL_SIM_TARGETS) return 0;
   orlkit::SimState& state = orlkit::State();

@@ -23,10 +23,90 @@ Attached& AttachedTarget(uint32_t target) {
 
 }  // namespace
 
+const char kModbusUrlForms[] =
+    "modbus-tcp://HOST[:PORT][/UNIT] or "
+    "modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]";
+
+namespace {
+
+constexpr char kSerialScheme[] = "modbus-rtu:";
+
+// modbus-rtu:DEVICE[?KEY=VALUE&...]
+bool ReadSerialUrl(const std::string& text, ModbusEndpoint& endpoint, std::string& why) {
+  std::string rest = text.substr(std::string(kSerialScheme).size());
+  ModbusEndpoint parsed;
+  parsed.serial = true;
+  const std::size_t query = rest.find('?');
+  parsed.device = rest.substr(0, query);
+  if (parsed.device.empty()) {
+    why = Quote(text) + " names no serial device (modbus-rtu:/dev/ttyUSB0, modbus-rtu:COM5)";
+    return false;
+  }
+  for (const char c : parsed.device) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      why = Quote(text) + " has a control character in its device name";
+      return false;
+    }
+  }
+  std::string settings = query == std::string::npos ? "" : rest.substr(query + 1);
+  while (!settings.empty()) {
+    const std::size_t amp = settings.find('&');
+    const std::string pair = settings.substr(0, amp);
+    settings = amp == std::string::npos ? "" : settings.substr(amp + 1);
+    const std::size_t equals = pair.find('=');
+    const std::string key = pair.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : pair.substr(equals + 1);
+    long long number = 0;
+    std::string numberWhy;
+    if (key == "unit") {
+      if (!ReadWholeNumber(value, 1, 247, number, numberWhy)) {
+        why = "the unit in " + Quote(text) + ": " + numberWhy;
+        return false;
+      }
+      parsed.unit = static_cast<uint32_t>(number);
+    } else if (key == "baud") {
+      if (!ReadWholeNumber(value, 50, 4000000, number, numberWhy)) {
+        why = "the baud rate in " + Quote(text) + ": " + numberWhy;
+        return false;
+      }
+      parsed.baud = static_cast<uint32_t>(number);
+    } else if (key == "parity") {
+      if (value != "N" && value != "E" && value != "O") {
+        why = "the parity in " + Quote(text) + " is N, E or O, not " + Quote(value);
+        return false;
+      }
+      parsed.parity = value[0];
+    } else if (key == "data") {
+      if (value != "7" && value != "8") {
+        why = "the data bits in " + Quote(text) + " are 7 or 8, not " + Quote(value);
+        return false;
+      }
+      parsed.dataBits = static_cast<uint32_t>(value[0] - '0');
+    } else if (key == "stop") {
+      if (value != "1" && value != "2") {
+        why = "the stop bits in " + Quote(text) + " are 1 or 2, not " + Quote(value);
+        return false;
+      }
+      parsed.stopBits = static_cast<uint32_t>(value[0] - '0');
+    } else {
+      why = Quote(text) + ": unknown setting " + Quote(key) +
+            " (unit, baud, parity, data and stop are known)";
+      return false;
+    }
+  }
+  endpoint = parsed;
+  return true;
+}
+
+}  // namespace
+
 bool ReadModbusUrl(const std::string& text, ModbusEndpoint& endpoint, std::string& why) {
+  if (text.compare(0, std::string(kSerialScheme).size(), kSerialScheme) == 0) {
+    return ReadSerialUrl(text, endpoint, why);
+  }
   const std::string scheme = kScheme;
   if (text.compare(0, scheme.size(), scheme) != 0) {
-    why = Quote(text) + " is not a modbus-tcp://HOST[:PORT][/UNIT] URL";
+    why = Quote(text) + " is not a Modbus URL: " + kModbusUrlForms;
     return false;
   }
   std::string rest = text.substr(scheme.size());
@@ -93,7 +173,7 @@ int TakeLiveOption(const Given& given, LiveOptions& options, std::string& why) {
   }
   const std::size_t equals = value.find('=');
   if (equals == std::string::npos) {
-    why = "--target takes N=modbus-tcp://HOST[:PORT][/UNIT], not " + Quote(value);
+    why = "--target takes N=URL (" + std::string(kModbusUrlForms) + "), not " + Quote(value);
     return -1;
   }
   if (!ReadWholeNumber(value.substr(0, equals), 0, ZEL_MAX_TARGET_NUMBER, number, why)) {
@@ -112,7 +192,11 @@ int TakeLiveOption(const Given& given, LiveOptions& options, std::string& why) {
 bool AttachLiveTarget(uint32_t target, const ModbusEndpoint& endpoint, uint32_t timeoutMs,
                       std::string& why) {
   const int32_t attached =
-      OrlSimAttachModbusTcp(target, endpoint.host.c_str(), endpoint.port, endpoint.unit, timeoutMs);
+      endpoint.serial
+          ? OrlSimAttachModbusRtu(target, endpoint.device.c_str(), endpoint.baud, endpoint.parity,
+                                  endpoint.dataBits, endpoint.stopBits, endpoint.unit, timeoutMs)
+          : OrlSimAttachModbusTcp(target, endpoint.host.c_str(), endpoint.port, endpoint.unit,
+                                  timeoutMs);
   if (attached == 0) {
     if (target < ORL_SIM_TARGETS) AttachedTarget(target) = {true, endpoint, timeoutMs};
     return true;
@@ -120,7 +204,9 @@ bool AttachLiveTarget(uint32_t target, const ModbusEndpoint& endpoint, uint32_t 
   if (attached == -2) {
     why = "this zelhost has no Modbus TCP support (it was built without libmodbus)";
   } else {
-    why = "cannot serve target " + std::to_string(target) + " by " + Quote(endpoint.host);
+    why = "cannot serve target " + std::to_string(target) + " by " +
+          Quote(endpoint.serial ? endpoint.device : endpoint.host) +
+          (endpoint.serial ? " (every serial line slot taken, or settings refused)" : "");
   }
   return false;
 }
@@ -134,11 +220,17 @@ bool AttachLiveTargets(const LiveOptions& options, std::string& why) {
 
 std::string FailureExplained(uint32_t target, uint32_t failure) {
   const Attached& attached = AttachedTarget(target);
-  const std::string device = attached.live ? (attached.endpoint.host.find(':') != std::string::npos
-                                                  ? "[" + attached.endpoint.host + "]"
-                                                  : attached.endpoint.host) +
-                                                 ":" + std::to_string(attached.endpoint.port)
-                                           : "the device";
+  const ModbusEndpoint& at = attached.endpoint;
+  const std::string line = at.device + " (" + std::to_string(at.baud) + " baud, " +
+                           std::to_string(at.dataBits) + at.parity + std::to_string(at.stopBits) +
+                           ")";
+  std::string device = "the device";
+  if (attached.live && at.serial) {
+    device = "unit " + std::to_string(at.unit) + " on " + line;
+  } else if (attached.live) {
+    device = (at.host.find(':') != std::string::npos ? "[" + at.host + "]" : at.host) + ":" +
+             std::to_string(at.port);
+  }
   const std::string within = std::to_string(attached.timeoutMs) + " ms";
   switch (failure) {
     case ORL_SIM_FAILURE_NAME:
@@ -148,8 +240,15 @@ std::string FailureExplained(uint32_t target, uint32_t failure) {
     case ORL_SIM_FAILURE_CONNECT:
       return "no answer from " + device + " within " + within + " while connecting";
     case ORL_SIM_FAILURE_SILENT:
+      if (at.serial) {
+        return "no answer from " + device + " within " + within + ": is unit " +
+               std::to_string(at.unit) + " right, and the line's settings?";
+      }
       return "connected to " + device + ", but no answer within " + within + ": is unit " +
-             std::to_string(attached.endpoint.unit) + " right?";
+             std::to_string(at.unit) + " right?";
+    case ORL_SIM_FAILURE_LINE:
+      return "the serial line " + line +
+             " could not be opened or failed (no such device, in use, or unplugged?)";
     case ORL_SIM_FAILURE_RESET:
       return "the connection to " + device + " was reset or closed by the other end";
     case ORL_SIM_FAILURE_OTHER:
@@ -173,6 +272,8 @@ std::string FailureKind(uint32_t failure) {
       return "reset";
     case ORL_SIM_FAILURE_OTHER:
       return "other";
+    case ORL_SIM_FAILURE_LINE:
+      return "serialLine";
     default:
       return "";
   }

@@ -1,6 +1,7 @@
-// Live targets for zelhost: a target number served by a real Modbus TCP device, named as
-// modbus-tcp://HOST[:PORT][/UNIT], given as --target N=URL with --timeout MS on every command,
-// or as 'target N URL' in a scenario.
+// Live targets for zelhost: a target number served by a real Modbus device, named as
+// modbus-tcp://HOST[:PORT][/UNIT] or modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&
+// stop=1|2], given as --target N=URL with --timeout MS on every command, or as 'target N URL'
+// in a scenario.
 #ifndef ZELHOST_LIVE_TARGETS_H
 #define ZELHOST_LIVE_TARGETS_H
 
@@ -18,12 +19,23 @@ constexpr uint32_t kModbusDefaultUnit = 1;
 constexpr uint32_t kDefaultTimeoutMs = 1000;
 
 struct ModbusEndpoint {
-  std::string host;  // a name or an address; an IPv6 address without its brackets
+  bool serial = false;  // RTU on a serial line, else TCP
+  std::string host;     // TCP: a name or an address; an IPv6 address without its brackets
   uint32_t port = kModbusDefaultPort;
   uint32_t unit = kModbusDefaultUnit;
+  // RTU: the line and its settings (Modbus's own default framing: 19200 baud, 8E1).
+  std::string device;  // /dev/ttyUSB0, COM5
+  uint32_t baud = 19200;
+  char parity = 'E';
+  uint32_t dataBits = 8;
+  uint32_t stopBits = 1;
 };
 
-// Reads modbus-tcp://HOST[:PORT][/UNIT] (an IPv6 address in brackets); false with why.
+// The URL forms, for messages.
+extern const char kModbusUrlForms[];
+
+// Reads modbus-tcp://HOST[:PORT][/UNIT] (an IPv6 address in brackets) or
+// modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]; false with why.
 bool ReadModbusUrl(const std::string& text, ModbusEndpoint& endpoint, std::string& why);
 
 struct LiveTarget {

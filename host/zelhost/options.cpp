@@ -7,8 +7,9 @@ namespace zelhost {
 
 const Option kTargetOption = {
     "--target", "N=URL",
-    "target N is a Modbus TCP device, URL modbus-tcp://HOST[:PORT][/UNIT]\n"
-    "(port 502, unit 1 by default); repeatable (docs/modbus.md)",
+    "target N is a Modbus device: URL modbus-tcp://HOST[:PORT][/UNIT] (port 502,\n"
+    "unit 1 by default) or modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&\n"
+    "stop=1|2] (unit 1, 19200 baud, 8E1 by default); repeatable (docs/modbus.md)",
     true};
 const Option kTimeoutOption = {
     "--timeout", "MS", "how long a live target's connect or answer may take (default 1000)", false};

@@ -70,9 +70,9 @@ std::string CommandNames() {
 const Scenario::Command Scenario::kCommands[] = {
     {"target",
      "target N size 1|2|4 [accept-all] | target N missing | "
-     "target N modbus-tcp://HOST[:PORT][/UNIT]",
+     "target N modbus-tcp://HOST[:PORT][/UNIT] | target N modbus-rtu:DEVICE[?SETTINGS]",
      "installs simulated target N (0 to 255) with an element size, removes it, or serves it\n"
-     "      by a Modbus TCP device (docs/modbus.md; --timeout bounds its answers)",
+     "      by a Modbus TCP or RTU device (docs/modbus.md; --timeout bounds its answers)",
      &Scenario::Target},
     {"area", "area N NAME SIZE", "gives target N a zero-filled memory area of up to 256 bytes",
      &Scenario::Area},
@@ -216,7 +216,7 @@ void Scenario::Target(const Words& words) {
     OrlSimUninstall(target);
     return;
   }
-  if (words[2].text.rfind("modbus-tcp:", 0) == 0) {
+  if (words[2].text.rfind("modbus-tcp:", 0) == 0 || words[2].text.rfind("modbus-rtu:", 0) == 0) {
     ExpectSyntax(words.size() == 3);
     ModbusEndpoint endpoint;
     std::string why;

@@ -32,7 +32,7 @@ const Option kJson = {"--json", nullptr, "print one JSON document instead (docs/
 const Option kLive = {"--live", "URL",
                       "read the bytes from a Modbus TCP device instead: COUNT registers at\n"
                       "ADDRESS (HR<n> or IR<n>, .H or .L for one character per register),\n"
-                      "URL modbus-tcp://HOST[:PORT][/UNIT] (docs/modbus.md)",
+                      "URL modbus-tcp:// or modbus-rtu: as --target takes it (docs/modbus.md)",
                       false};
 const OptionTable kSwapsOptions = {kExpect, kJson, kLive, kTimeoutOption};
 constexpr char kOperands[] = "HEX...|-|ADDRESS COUNT";

@@ -1,0 +1,266 @@
+// String gates on live Modbus RTU targets: the real driver, loaded by name, reads and writes
+// through our stand-in host library's Modbus target over a serial line, a pseudo-terminal pair
+// that the CTest fixture (modbus_serial_server.py) makes with socat, with pymodbus's serial
+// server answering units 1 and 2 at the other end. What it writes, mbpoll -m rtu reads back.
+// Without socat, pymodbus's serial support or mbpoll the program says why and exits 77, which
+// CTest reports as skipped.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orlkit/orlkit_sim.h"
+#include "zelhost/driver_loader.h"
+#include "zelhost/host_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kTarget = 3;
+constexpr uint32_t kBaud = 19200;
+
+fs::path State() {
+  const char* state = std::getenv("ZELSTR_MODBUS_SERIAL_STATE");
+  return state != nullptr ? fs::path(state) : fs::path();
+}
+
+std::string Line() { return (State() / "line").string(); }
+
+// Runs a command through the shell; its exit status and what it printed.
+int Shell(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) output += buffer;
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int Fixture(const char* verb) {
+  std::string output;
+  return Shell(
+      "/usr/bin/python3 " ZELSTR_SERIAL_SERVER " " + std::string(verb) + " " + State().string(),
+      output);
+}
+
+ZelMainFunction Driver() {
+  static const zelhost::LoadedDriver driver = zelhost::LoadDriver(ZELSTR_DRIVER_LIBRARY);
+  return driver.zelMain;
+}
+
+// One instance with target 3 (and maybe 4) on the serial line; a pty refuses even parity, so
+// the line runs 8N1.
+class RtuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Driver(), nullptr);
+    directory_ = fs::temp_directory_path() / ("zelstr-rtu-test-" + std::to_string(getpid()));
+    fs::create_directories(directory_);
+    OrlSimReset();
+    OrlSimSetEcho(0);
+  }
+  void TearDown() override {
+    OrlSimReset();
+    fs::remove_all(directory_);
+  }
+
+  void Start(unsigned swapCode, uint32_t unit = 1, uint32_t timeoutMs = 500) {
+    std::ofstream(directory_ / "ZELSTR.INT") << kTarget << " = " << swapCode << "\n";
+    ASSERT_EQ(OrlSimAttachModbusRtu(kTarget, Line().c_str(), kBaud, 'N', 8, 1, unit, timeoutMs), 0);
+    session_ = std::make_unique<zelhost::HostSession>(Driver());
+    ASSERT_EQ(session_->ColdStart(2, directory_).result, ZEL_RESULT_DONE);
+  }
+  zelhost::HostGate& Gate(const std::string& address) {
+    const zelhost::CallOutcome parsed = session_->Parse(address, address, ZEL_GATE_TYPE_STRING);
+    EXPECT_EQ(parsed.result, ZEL_RESULT_DONE) << address;
+    return *session_->FindGate(address);
+  }
+  zelhost::CallOutcome Read(zelhost::HostGate& gate) { return session_->Transfer(gate, false); }
+
+  fs::path directory_;
+  std::unique_ptr<zelhost::HostSession> session_;
+};
+
+uint32_t FailureOf(const zelhost::CallOutcome& outcome) {
+  return outcome.blockCalls.empty() ? 0 : outcome.blockCalls.back().failure;
+}
+
+std::string OnlyMessage(const zelhost::CallOutcome& outcome) {
+  return outcome.messages.size() == 1 ? outcome.messages[0].text : "(several messages)";
+}
+
+// Every layout the server keeps, each read with its swap code and element size.
+TEST_F(RtuTest, ReadsEveryLayout) {
+  struct Case {
+    const char* address;
+    unsigned swapCode;
+    const char* text;
+  } const cases[] = {
+      {"HR100   03102", 0, "BATCH-0042"},        // high byte first
+      {"HR200   03082", 1, "PALLET12"},          // low byte first
+      {"HR300.D 03164", 2, "LOT-2027-06-30AB"},  // 32-bit halves swapped
+      {"HR400.H 03111", 0, "SERIAL-7781"},       // one character per register
+      {"HR500.L 03081", 0, "LABEL#17"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    OrlSimReset();
+    OrlSimSetEcho(0);
+    Start(c.swapCode);
+    zelhost::HostGate& gate = Gate(c.address);
+    const zelhost::CallOutcome read = Read(gate);
+    ASSERT_EQ(read.result, ZEL_RESULT_DONE) << OnlyMessage(read);
+    EXPECT_STREQ(gate.value, c.text);
+  }
+}
+
+// A write reaches the registers as mbpoll -m rtu, a client that nobody here wrote, reads them.
+TEST_F(RtuTest, WritesReachTheRegistersAsMbpollReadsThem) {
+  std::string probe;
+  if (Shell("command -v mbpoll", probe) != 0) GTEST_SKIP() << "mbpoll is missing (package mbpoll)";
+  Start(1);
+  zelhost::HostGate& gate = Gate("HR610   03082");
+  std::snprintf(gate.value, sizeof(gate.value), "%s", "PALLET77");
+  ASSERT_EQ(session_->Transfer(gate, true).result, ZEL_RESULT_DONE);
+  OrlSimReset();  // the line is free for mbpoll
+  std::string output;
+  ASSERT_EQ(Shell("mbpoll -m rtu -b 19200 -P none -a 1 -t 4:hex -r 611 -c 4 -1 " + Line(), output),
+            0)
+      << output;
+  // PALLET77 low byte first: swap code 1 sends "APLLET77", which the registers hold high
+  // byte first.
+  for (const char* word :
+       {"[611]: \t0x4150", "[612]: \t0x4C4C", "[613]: \t0x5445", "[614]: \t0x3737"}) {
+    EXPECT_NE(output.find(word), std::string::npos) << word << " in\n" << output;
+  }
+}
+
+TEST_F(RtuTest, AnAbsentUnitIsACommunicationErrorWithinTheTimeout) {
+  Start(0, 9, 300);
+  zelhost::HostGate& gate = Gate("HR100   03102");
+  const Clock::time_point begin = Clock::now();
+  const zelhost::CallOutcome read = Read(gate);
+  const auto took = Clock::now() - begin;
+  EXPECT_EQ(OnlyMessage(read), "ZELSTR> SingleRead() communication error ZEL3");
+  EXPECT_EQ(FailureOf(read), ORL_SIM_FAILURE_SILENT);
+  EXPECT_GE(took, std::chrono::milliseconds(250));
+  EXPECT_LT(took, std::chrono::milliseconds(1500));
+}
+
+TEST_F(RtuTest, AnExceptionForRegistersBeyondTheServersIsAParseError) {
+  Start(0);
+  zelhost::HostGate& gate = Gate("HR2000  03102");
+  const zelhost::CallOutcome read = Read(gate);
+  EXPECT_EQ(OnlyMessage(read), "ZELSTR> SingleRead() 'HR2000' parse error on ZEL3");
+  // The line stays usable.
+  zelhost::HostGate& good = Gate("HR100   03102");
+  EXPECT_EQ(Read(good).result, ZEL_RESULT_DONE);
+}
+
+// An adapter unplugged: the line vanishes (7), and once it is back the next call works.
+TEST_F(RtuTest, ALineGoneAndBackIsOpenedAgain) {
+  Start(0);
+  zelhost::HostGate& gate = Gate("HR100   03102");
+  ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
+  ASSERT_EQ(Fixture("unplug"), 0);
+  const zelhost::CallOutcome gone = Read(gate);
+  EXPECT_EQ(OnlyMessage(gone), "ZELSTR> SingleRead() communication error ZEL3");
+  EXPECT_NE(FailureOf(gone), 0u);
+  ASSERT_EQ(Fixture("replug"), 0);
+  const zelhost::CallOutcome back = Read(gate);
+  EXPECT_EQ(back.result, ZEL_RESULT_DONE) << OnlyMessage(back);
+  EXPECT_STREQ(gate.value, "BATCH-0042");
+}
+
+// Two targets on one line, units 1 and 2, called from two threads: their requests never
+// overlap on the line, so every one is answered whole.
+TEST_F(RtuTest, TargetsOnOneLineTakeTurns) {
+  ASSERT_EQ(OrlSimAttachModbusRtu(3, Line().c_str(), kBaud, 'N', 8, 1, 1, 1000), 0);
+  ASSERT_EQ(OrlSimAttachModbusRtu(4, Line().c_str(), kBaud, 'N', 8, 1, 2, 1000), 0);
+  std::atomic<int> failures{0};
+  const auto hammer = [&](uint8_t target) {
+    for (int i = 0; i < 15; ++i) {
+      char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
+      const uint32_t result =
+          OrlReadBlock(ORL_MODE_DEFAULT, target, "HR100", 5, buffer, ORL_MODE_DEFAULT) &
+          ORL_RESULT_MASK;
+      if (result != ORL_RESULT_DONE || std::string(buffer) != "BATCH-0042") ++failures;
+    }
+  };
+  std::thread first(hammer, static_cast<uint8_t>(3));
+  std::thread second(hammer, static_cast<uint8_t>(4));
+  first.join();
+  second.join();
+  EXPECT_EQ(failures.load(), 0);
+}
+
+// zelhost against the line: swaps --live ranks a device's registers, check --live reads a gate
+// and tells why an absent unit stays silent.
+TEST_F(RtuTest, ZelhostReadsTheLine) {
+  const std::string zelhost =
+      std::string(ZELSTR_ZELHOST) + " --library " + ZELSTR_DRIVER_LIBRARY + " ";
+  const std::string url = "modbus-rtu:" + Line() + "?parity=N";
+  std::string output;
+  EXPECT_EQ(Shell(zelhost + "swaps --live '" + url + "' HR200 4", output), 0) << output;
+  EXPECT_NE(output.find("the most plausible first:\n  \"PALLET12\""), std::string::npos) << output;
+  std::ofstream(directory_ / "ZELSTR.INT") << "3 = 0\n";
+  EXPECT_EQ(Shell(zelhost + "check --dir " + directory_.string() +
+                      " --timeout 300 --target '3=" + url + "&unit=9' --live 'HR100   03102'",
+                  output),
+            1)
+      << output;
+  EXPECT_NE(output.find("why: no answer from unit 9 on " + Line() +
+                        " (19200 baud, 8N1) within 300 ms: is unit 9 right, and the line's "
+                        "settings?"),
+            std::string::npos)
+      << output;
+}
+
+// One read of an 80-byte gate over the pty, beside the time its bytes take on a real line at
+// 19200 baud (8N1 here: 10 bits a byte; a request of 8 bytes, an answer of 85, and 3.5
+// characters of silence before each frame).
+TEST_F(RtuTest, TimesAnEightyByteRead) {
+  Start(0);
+  zelhost::HostGate& gate = Gate("HR960   03802");
+  ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);  // the line opened
+  constexpr int kReads = 10;
+  const Clock::time_point begin = Clock::now();
+  for (int i = 0; i < kReads; ++i) ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
+  const double pty =
+      std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / kReads;
+  const double line = (8 + 85 + 7) * 10 * 1000.0 / kBaud;
+  std::printf(
+      "one 80-byte read: %.1f ms over the pty; %.1f ms of bytes on a real line at %u baud\n", pty,
+      line, kBaud);
+  RecordProperty("pty_ms", std::to_string(pty));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (State().empty()) {
+    std::printf("skipped: ZELSTR_MODBUS_SERIAL_STATE is not set (run through ctest)\n");
+    return 77;
+  }
+  std::ifstream skip(State() / "skip");
+  if (skip) {
+    std::stringstream why;
+    why << skip.rdbuf();
+    std::printf("skipped: %s", why.str().c_str());
+    return 77;
+  }
+  return RUN_ALL_TESTS();
+}
