@@ -3,8 +3,9 @@
 
   mbpoll_crosscheck.py STATE_DIR
 
-STATE_DIR is the server's state folder (modbus_server.py): its port file names the server's
-port, and the tests wrote their expectations to expected-registers, one line each,
+STATE_DIR is the server's state folder: for Modbus TCP (modbus_server.py) its port file names
+the server's port, for Modbus RTU (modbus_serial_server.py) its line is the serial line (unit
+1, 19200 baud, 8N1). The tests wrote their expectations to expected-registers, one line each,
 "FIRST HHHH HHHH ..." (holding registers, protocol addresses). Exits 0 when mbpoll reads every
 register as expected, 1 when not, 77 (skipped, with the reason) when the tests did not run or
 mbpoll is missing.
@@ -16,10 +17,13 @@ import subprocess
 import sys
 
 
-def mbpoll_registers(port, first, count):
+def mbpoll_registers(state, first, count):
+    where = (["-m", "rtu", "-b", "19200", "-P", "none", os.path.join(state, "line")]
+             if os.path.lexists(os.path.join(state, "line")) else
+             ["-m", "tcp", "-p", open(os.path.join(state, "port")).read().strip(), "127.0.0.1"])
     run = subprocess.run(
-        ["mbpoll", "-m", "tcp", "-a", "1", "-0", "-1", "-t", "4:hex", "-r", str(first),
-         "-c", str(count), "-p", str(port), "127.0.0.1"],
+        ["mbpoll", "-a", "1", "-0", "-1", "-t", "4:hex", "-r", str(first), "-c", str(count)] +
+        where,
         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
     if run.returncode != 0:
         raise RuntimeError(f"mbpoll failed ({run.returncode}):\n{run.stdout}{run.stderr}")
@@ -40,12 +44,11 @@ def main(argv):
     if shutil.which("mbpoll") is None:
         print("skipped: mbpoll is not installed (package mbpoll)")
         return 77
-    port = int(open(os.path.join(state, "port")).read())
     passed = failed = 0
     for line in open(expected):
         fields = line.split()
         first, words = int(fields[0]), [int(word, 16) for word in fields[1:]]
-        read = mbpoll_registers(port, first, len(words))
+        read = mbpoll_registers(state, first, len(words))
         if read == words:
             passed += 1
             continue

@@ -17,13 +17,7 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
+#include "live_support.h"
 #include "loopback.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/driver_loader.h"
@@ -33,94 +27,29 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using live::HostPath;
+using live::Outcome;
+using live::ProcessId;
+using live::Quoted;
+using live::ReadWhole;
+using live::Shell;
 using loopback::ClosedPort;
 using loopback::Relay;
 using loopback::SilentListener;
 
 constexpr uint32_t kTarget = 3;
 
-// A path that the build gave in its own form: under Wine, a Unix path is taken on drive Z:.
-std::string HostPath(const std::string& path) {
-#ifdef _WIN32
-  if (!path.empty() && path[0] == '/') {
-    std::string windows = "Z:" + path;
-    for (char& c : windows) c = c == '/' ? '\\' : c;
-    return windows;
-  }
-#endif
-  return path;
-}
+fs::path StateDirectory() { return live::StateFolder("ZELSTR_MODBUS_STATE"); }
 
-fs::path StateDirectory() {
-  const char* state = std::getenv("ZELSTR_MODBUS_STATE");
-  return state != nullptr ? fs::path(HostPath(state)) : fs::path();
-}
-
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+void ExpectRegisters(uint32_t first, const std::vector<uint16_t>& registers) {
+  live::ExpectRegisters(StateDirectory(), first, registers);
 }
 
 uint32_t ServerPort() {
   return static_cast<uint32_t>(std::stoul(ReadWhole(StateDirectory() / "port")));
 }
 
-// Registers that mbpoll must read once the tests are done, one line each:
-// "FIRST HHHH HHHH ..." (mbpoll_crosscheck.py reads them).
-void ExpectRegisters(uint32_t first, const std::vector<uint16_t>& registers) {
-  std::ofstream out(StateDirectory() / "expected-registers", std::ios::app);
-  out << first;
-  char word[8];
-  for (const uint16_t value : registers) {
-    std::snprintf(word, sizeof(word), " %04X", value);
-    out << word;
-  }
-  out << "\n";
-}
-
-struct Outcome {
-  int status;
-  std::string output;  // standard output and standard error
-};
-
-int ProcessId() {
-#ifdef _WIN32
-  return _getpid();
-#else
-  return static_cast<int>(getpid());
-#endif
-}
-
 // One argument of a command line, quoted as the command interpreter takes it.
-std::string Quoted(const std::string& argument) {
-#ifdef _WIN32
-  return "\"" + argument + "\"";
-#else
-  return "'" + argument + "'";
-#endif
-}
-
-Outcome Shell(const std::string& command) {
-  Outcome run{-1, {}};
-#ifdef _WIN32
-  FILE* pipe = _popen((command + " 2>&1").c_str(), "r");
-#else
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-#endif
-  if (pipe == nullptr) return run;
-  char chunk[4096];
-  for (std::size_t got; (got = fread(chunk, 1, sizeof(chunk), pipe)) > 0;)
-    run.output.append(chunk, got);
-#ifdef _WIN32
-  run.status = _pclose(pipe);
-#else
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  return run;
-}
 
 ZelMainFunction Driver() {
   static const zelhost::LoadedDriver driver = zelhost::LoadDriver(HostPath(ZELSTR_DRIVER_LIBRARY));

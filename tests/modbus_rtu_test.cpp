@@ -1,16 +1,18 @@
 // String gates on live Modbus RTU targets: the real driver, loaded by name, reads and writes
 // through our stand-in host library's Modbus target over a serial line, a pseudo-terminal pair
 // that the CTest fixture (modbus_serial_server.py) makes with socat, with pymodbus's serial
-// server answering units 1 and 2 at the other end. What it writes, mbpoll -m rtu reads back.
-// Without socat, pymodbus's serial support or mbpoll the program says why and exits 77, which
-// CTest reports as skipped.
+// server answering units 1 and 2 at the other end. The same program runs natively on the pty
+// and, as a Windows program under Wine, on COM5 of the Wine prefix, which the fixture links to
+// the pty. What it writes, mbpoll -m rtu reads back afterwards (mbpoll_crosscheck.py, a
+// native CTest step). Without socat or pymodbus's serial support the program says why and
+// exits 77, which CTest reports as skipped.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "live_support.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/driver_loader.h"
 #include "zelhost/host_session.h"
@@ -30,33 +33,43 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kTarget = 3;
 constexpr uint32_t kBaud = 19200;
 
-fs::path State() {
+fs::path State() { return live::StateFolder("ZELSTR_MODBUS_SERIAL_STATE"); }
+
+// The line as this program opens it: the pty natively, COM5 (linked to it) under Wine.
+std::string Line() {
+#ifdef _WIN32
+  return "COM5";
+#else
+  return (State() / "line").string();
+#endif
+}
+
+// Unplugs the line or plugs it in again, through the fixture's script, and waits until it has
+// done so. A Windows program under Wine starts the native script (start /unix) but cannot wait
+// for it, so it waits for the mark that the script leaves when done.
+bool Fixture(const char* verb, const char* mark) {
   const char* state = std::getenv("ZELSTR_MODBUS_SERIAL_STATE");
-  return state != nullptr ? fs::path(state) : fs::path();
-}
-
-std::string Line() { return (State() / "line").string(); }
-
-// Runs a command through the shell; its exit status and what it printed.
-int Shell(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) output += buffer;
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int Fixture(const char* verb) {
-  std::string output;
-  return Shell(
-      "/usr/bin/python3 " ZELSTR_SERIAL_SERVER " " + std::string(verb) + " " + State().string(),
-      output);
+  const std::string command = "/usr/bin/python3 " ZELSTR_SERIAL_SERVER " " + std::string(verb) +
+                              " " + (state != nullptr ? state : "");
+  const fs::path done = State() / mark;
+  std::error_code ignored;
+  fs::remove(done, ignored);
+#ifdef _WIN32
+  // setsid: the script outlives the command interpreter that starts it.
+  live::Shell("start /unix /usr/bin/setsid " + command);
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(done) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return fs::exists(done);
+#else
+  return live::Shell(command).status == 0 && fs::exists(done);
+#endif
 }
 
 ZelMainFunction Driver() {
-  static const zelhost::LoadedDriver driver = zelhost::LoadDriver(ZELSTR_DRIVER_LIBRARY);
+  static const zelhost::LoadedDriver driver =
+      zelhost::LoadDriver(live::HostPath(ZELSTR_DRIVER_LIBRARY));
   return driver.zelMain;
 }
 
@@ -66,7 +79,8 @@ class RtuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(Driver(), nullptr);
-    directory_ = fs::temp_directory_path() / ("zelstr-rtu-test-" + std::to_string(getpid()));
+    directory_ =
+        fs::temp_directory_path() / ("zelstr-rtu-test-" + std::to_string(live::ProcessId()));
     fs::create_directories(directory_);
     OrlSimReset();
     OrlSimSetEcho(0);
@@ -126,27 +140,6 @@ TEST_F(RtuTest, ReadsEveryLayout) {
   }
 }
 
-// A write reaches the registers as mbpoll -m rtu, a client that nobody here wrote, reads them.
-TEST_F(RtuTest, WritesReachTheRegistersAsMbpollReadsThem) {
-  std::string probe;
-  if (Shell("command -v mbpoll", probe) != 0) GTEST_SKIP() << "mbpoll is missing (package mbpoll)";
-  Start(1);
-  zelhost::HostGate& gate = Gate("HR610   03082");
-  std::snprintf(gate.value, sizeof(gate.value), "%s", "PALLET77");
-  ASSERT_EQ(session_->Transfer(gate, true).result, ZEL_RESULT_DONE);
-  OrlSimReset();  // the line is free for mbpoll
-  std::string output;
-  ASSERT_EQ(Shell("mbpoll -m rtu -b 19200 -P none -a 1 -t 4:hex -r 611 -c 4 -1 " + Line(), output),
-            0)
-      << output;
-  // PALLET77 low byte first: swap code 1 sends "APLLET77", which the registers hold high
-  // byte first.
-  for (const char* word :
-       {"[611]: \t0x4150", "[612]: \t0x4C4C", "[613]: \t0x5445", "[614]: \t0x3737"}) {
-    EXPECT_NE(output.find(word), std::string::npos) << word << " in\n" << output;
-  }
-}
-
 TEST_F(RtuTest, AnAbsentUnitIsACommunicationErrorWithinTheTimeout) {
   Start(0, 9, 300);
   zelhost::HostGate& gate = Gate("HR100   03102");
@@ -174,11 +167,11 @@ TEST_F(RtuTest, ALineGoneAndBackIsOpenedAgain) {
   Start(0);
   zelhost::HostGate& gate = Gate("HR100   03102");
   ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
-  ASSERT_EQ(Fixture("unplug"), 0);
+  ASSERT_TRUE(Fixture("unplug", "unplugged"));
   const zelhost::CallOutcome gone = Read(gate);
   EXPECT_EQ(OnlyMessage(gone), "ZELSTR> SingleRead() communication error ZEL3");
   EXPECT_NE(FailureOf(gone), 0u);
-  ASSERT_EQ(Fixture("replug"), 0);
+  ASSERT_TRUE(Fixture("replug", "replugged"));
   const zelhost::CallOutcome back = Read(gate);
   EXPECT_EQ(back.result, ZEL_RESULT_DONE) << OnlyMessage(back);
   EXPECT_STREQ(gate.value, "BATCH-0042");
@@ -210,22 +203,22 @@ TEST_F(RtuTest, TargetsOnOneLineTakeTurns) {
 // and tells why an absent unit stays silent.
 TEST_F(RtuTest, ZelhostReadsTheLine) {
   const std::string zelhost =
-      std::string(ZELSTR_ZELHOST) + " --library " + ZELSTR_DRIVER_LIBRARY + " ";
+      live::HostPath(ZELSTR_ZELHOST) + " --library " + live::HostPath(ZELSTR_DRIVER_LIBRARY) + " ";
   const std::string url = "modbus-rtu:" + Line() + "?parity=N";
-  std::string output;
-  EXPECT_EQ(Shell(zelhost + "swaps --live '" + url + "' HR200 4", output), 0) << output;
-  EXPECT_NE(output.find("the most plausible first:\n  \"PALLET12\""), std::string::npos) << output;
+  const live::Outcome swaps =
+      live::Shell(zelhost + "swaps --live " + live::Quoted(url) + " HR200 4");
+  EXPECT_EQ(swaps.status, 0) << swaps.output;
+  EXPECT_NE(swaps.output.find("\"PALLET12\"  (score"), std::string::npos) << swaps.output;
   std::ofstream(directory_ / "ZELSTR.INT") << "3 = 0\n";
-  EXPECT_EQ(Shell(zelhost + "check --dir " + directory_.string() +
-                      " --timeout 300 --target '3=" + url + "&unit=9' --live 'HR100   03102'",
-                  output),
-            1)
-      << output;
-  EXPECT_NE(output.find("why: no answer from unit 9 on " + Line() +
-                        " (19200 baud, 8N1) within 300 ms: is unit 9 right, and the line's "
-                        "settings?"),
+  const live::Outcome check = live::Shell(
+      zelhost + "check --dir " + directory_.string() + " --timeout 300 --target " +
+      live::Quoted("3=" + url + "&unit=9") + " --live " + live::Quoted("HR100   03102"));
+  EXPECT_EQ(check.status, 1) << check.output;
+  EXPECT_NE(check.output.find("why: no answer from unit 9 on " + Line() +
+                              " (19200 baud, 8N1) within 300 ms: is unit 9 right, and the line's "
+                              "settings?"),
             std::string::npos)
-      << output;
+      << check.output;
 }
 
 // One read of an 80-byte gate over the pty, beside the time its bytes take on a real line at
@@ -245,6 +238,21 @@ TEST_F(RtuTest, TimesAnEightyByteRead) {
       "one 80-byte read: %.1f ms over the pty; %.1f ms of bytes on a real line at %u baud\n", pty,
       line, kBaud);
   RecordProperty("pty_ms", std::to_string(pty));
+}
+
+// A write reaches the registers as mbpoll -m rtu, a client that nobody here wrote, reads them
+// once the tests are done (mbpoll_crosscheck.py). Last, as the line gone and back starts the
+// server afresh.
+TEST_F(RtuTest, WritesReachTheRegisters) {
+  Start(1);
+  zelhost::HostGate& gate = Gate("HR610   03082");
+  std::snprintf(gate.value, sizeof(gate.value), "%s", "PALLET77");
+  ASSERT_EQ(session_->Transfer(gate, true).result, ZEL_RESULT_DONE);
+  std::memset(gate.value, 0, sizeof(gate.value));
+  ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
+  EXPECT_STREQ(gate.value, "PALLET77");
+  // Swap code 1 sends "APLLET77", which the registers hold high byte first.
+  live::ExpectRegisters(State(), 610, {0x4150, 0x4C4C, 0x5445, 0x3737});
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 pymodbus's serial server answers units 1 and 2 on one end (19200 baud, 8N1: a pty refuses even
 parity), and the tests open the other end, STATE/line.
 
-  modbus_serial_server.py start STATE    start both, write their process ids to STATE
+  modbus_serial_server.py start STATE [--wine]
+                                         start both, write their process ids to STATE; with
+                                         --wine, link COM5 of the Wine prefix that
+                                         scripts/wine-run.sh uses to the line as well
   modbus_serial_server.py unplug STATE   stop both: the line vanishes, as an unplugged adapter
   modbus_serial_server.py replug STATE   start both again on the same line name
   modbus_serial_server.py stop STATE     stop both by their process ids and remove STATE
@@ -22,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import modbus_server  # noqa: E402  the registers, as the TCP server holds them
 
 BAUD = 19200
+WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "wine-run.sh")
 
 
 def serve(device):
@@ -53,24 +57,36 @@ def missing():
     return None
 
 
+def crc16(frame):
+    crc = 0xFFFF
+    for byte in frame:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return bytes([crc & 0xFF, crc >> 8])
+
+
 def answers(line):
-    from pymodbus.client import ModbusSerialClient
-    client = ModbusSerialClient(port=line, baudrate=BAUD, parity="N", bytesize=8, stopbits=1,
-                                timeout=0.3)
+    """Whether unit 1 answers a read of one holding register on the line (a frame of our own,
+    so that no client library's timing stands between)."""
+    import serial
+    request = bytes([1, 3, 0, 100, 0, 1])
     try:
-        if not client.connect():
-            return False
-        reply = client.read_holding_registers(100, 1, slave=1)
-        return not reply.isError()
-    except Exception:  # the line is not up yet
+        with serial.Serial(line, BAUD, bytesize=8, parity="N", stopbits=1, timeout=0.5) as port:
+            port.reset_input_buffer()
+            port.write(request + crc16(request))
+            reply = port.read(7)
+            return len(reply) == 7 and reply[:3] == bytes([1, 3, 2])
+    except (OSError, serial.SerialException):
         return False
-    finally:
-        client.close()
 
 
 def launch(state):
     line = os.path.join(state, "line")
     server_end = os.path.join(state, "server-end")
+    for stale in (line, server_end):  # left by an earlier socat: not this line's ends
+        if os.path.lexists(stale):
+            os.remove(stale)
     log = open(os.path.join(state, "server.log"), "a")
     socat = subprocess.Popen(["socat", f"pty,raw,echo=0,link={server_end}",
                               f"pty,raw,echo=0,link={line}"],
@@ -113,16 +129,33 @@ def halt(state):
         for pid in map(int, open(pids).read().split()):
             kill(pid)
         os.remove(pids)
-    deadline = time.monotonic() + 5
-    while os.path.lexists(os.path.join(state, "line")) and time.monotonic() < deadline:
-        time.sleep(0.02)
+    for end in ("line", "server-end"):  # gone with socat, as the device of an unplugged adapter
+        if os.path.lexists(os.path.join(state, end)):
+            os.remove(os.path.join(state, end))
+
+
+def link_com5(state, prefix):
+    """COM5 of the Wine prefix as the line, for the Windows test program; the prefix is made
+    first when no Wine program has run in it yet."""
+    devices = os.path.join(prefix, "dosdevices")
+    if not os.path.isdir(devices):
+        env = dict(os.environ, ZELSTR_WINEPREFIX=prefix)
+        subprocess.run(["bash", WINE_RUN, "cmd", "/c", "exit"], env=env,
+                       stdin=subprocess.DEVNULL, capture_output=True)
+    com5 = os.path.join(devices, "com5")
+    if os.path.lexists(com5):
+        os.remove(com5)
+    os.symlink(os.path.join(os.path.abspath(state), "line"), com5)
+    with open(os.path.join(state, "com5"), "w") as out:
+        out.write(com5 + "\n")
 
 
 def main(argv):
     if len(argv) == 3 and argv[1] == "serve":
         serve(argv[2])
         return 0
-    if len(argv) != 3 or argv[1] not in ("start", "unplug", "replug", "stop"):
+    if not (len(argv) == 3 or (len(argv) == 4 and argv[1] == "start" and argv[3] == "--wine")) or \
+            argv[1] not in ("start", "unplug", "replug", "stop"):
         print(__doc__, file=sys.stderr)
         return 2
     state = argv[2]
@@ -138,17 +171,30 @@ def main(argv):
             halt(state)
             print(failed, file=sys.stderr)
             return 1
+        if len(argv) == 4:
+            prefix = os.environ.get("ZELSTR_WINEPREFIX") or os.path.join(
+                os.environ.get("TMPDIR", "/tmp"), "zelstr-wineprefix")
+            link_com5(state, prefix)
         return 0
+    # Each of these leaves a mark when done, for a Windows program under Wine, which starts
+    # this script but cannot wait for it.
     if argv[1] == "unplug":
         halt(state)
+        open(os.path.join(state, "unplugged"), "w").close()
         return 0
     if argv[1] == "replug":
         failed = launch(state)
         if failed is not None:
             print(failed, file=sys.stderr)
             return 1
+        open(os.path.join(state, "replugged"), "w").close()
         return 0
     halt(state)
+    com5 = os.path.join(state, "com5")
+    if os.path.exists(com5):
+        link = open(com5).read().strip()
+        if os.path.lexists(link):
+            os.remove(link)
     if os.path.isdir(state):
         shutil.rmtree(state, ignore_errors=True)
     print("Modbus RTU server stopped")
