@@ -43,9 +43,11 @@ other_packages=(g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i68
                 python3-serial-asyncio python3-serial socat mbpoll dpkg-dev autoconf automake libtool)
 packages=("${native_packages[@]}")
 [ "$native_only" = 1 ] || packages+=("${other_packages[@]}")
+# Installed, not merely known: a package removed with its configuration kept is still known.
+installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
 need=()
 for pkg in "${packages[@]}"; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+  installed "$pkg" || need+=("$pkg")
 done
 
 if [ "$want_wine" = 1 ]; then
@@ -54,7 +56,7 @@ if [ "$want_wine" = 1 ]; then
     say "added the i386 architecture"
   fi
   for pkg in wine wine32:i386; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+    installed "$pkg" || need+=("$pkg")
   done
 fi
 
