@@ -205,8 +205,13 @@ TEST_F(RtuTest, ZelhostReadsTheLine) {
   const std::string zelhost =
       live::HostPath(ZELSTR_ZELHOST) + " --library " + live::HostPath(ZELSTR_DRIVER_LIBRARY) + " ";
   const std::string url = "modbus-rtu:" + Line() + "?parity=N";
+#ifdef _WIN32
+  const std::string swapsUrl = "modbus-rtu:COM12?parity=N";  // above COM9: the \\.\ form inside
+#else
+  const std::string swapsUrl = url;
+#endif
   const live::Outcome swaps =
-      live::Shell(zelhost + "swaps --live " + live::Quoted(url) + " HR200 4");
+      live::Shell(zelhost + "swaps --live " + live::Quoted(swapsUrl) + " HR200 4");
   EXPECT_EQ(swaps.status, 0) << swaps.output;
   EXPECT_NE(swaps.output.find("\"PALLET12\"  (score"), std::string::npos) << swaps.output;
   std::ofstream(directory_ / "ZELSTR.INT") << "3 = 0\n";

@@ -5,8 +5,8 @@ parity), and the tests open the other end, STATE/line.
 
   modbus_serial_server.py start STATE [--wine]
                                          start both, write their process ids to STATE; with
-                                         --wine, link COM5 of the Wine prefix that
-                                         scripts/wine-run.sh uses to the line as well
+                                         --wine, link COM5 and COM12 of the Wine prefix
+                                         that scripts/wine-run.sh uses to the line as well
   modbus_serial_server.py unplug STATE   stop both: the line vanishes, as an unplugged adapter
   modbus_serial_server.py replug STATE   start both again on the same line name
   modbus_serial_server.py stop STATE     stop both by their process ids and remove STATE
@@ -135,19 +135,21 @@ def halt(state):
 
 
 def link_com5(state, prefix):
-    """COM5 of the Wine prefix as the line, for the Windows test program; the prefix is made
-    first when no Wine program has run in it yet."""
+    """COM5 and COM12 of the Wine prefix as the line, for the Windows test program (a port
+    above COM9 is opened in another form); the prefix is made first when no Wine program has
+    run in it yet."""
     devices = os.path.join(prefix, "dosdevices")
     if not os.path.isdir(devices):
         env = dict(os.environ, ZELSTR_WINEPREFIX=prefix)
         subprocess.run(["bash", WINE_RUN, "cmd", "/c", "exit"], env=env,
                        stdin=subprocess.DEVNULL, capture_output=True)
-    com5 = os.path.join(devices, "com5")
-    if os.path.lexists(com5):
-        os.remove(com5)
-    os.symlink(os.path.join(os.path.abspath(state), "line"), com5)
+    links = [os.path.join(devices, name) for name in ("com5", "com12")]
+    for link in links:
+        if os.path.lexists(link):
+            os.remove(link)
+        os.symlink(os.path.join(os.path.abspath(state), "line"), link)
     with open(os.path.join(state, "com5"), "w") as out:
-        out.write(com5 + "\n")
+        out.write("\n".join(links) + "\n")
 
 
 def main(argv):
@@ -192,9 +194,9 @@ def main(argv):
     halt(state)
     com5 = os.path.join(state, "com5")
     if os.path.exists(com5):
-        link = open(com5).read().strip()
-        if os.path.lexists(link):
-            os.remove(link)
+        for link in open(com5).read().split():
+            if os.path.lexists(link):
+                os.remove(link)
     if os.path.isdir(state):
         shutil.rmtree(state, ignore_errors=True)
     print("Modbus RTU server stopped")
