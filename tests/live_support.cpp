@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "orlkit/orlkit_sim.h"
+#include "zelhost/driver_loader.h"
+
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -86,6 +89,55 @@ void ExpectRegisters(const fs::path& state, uint32_t first,
     out << word;
   }
   out << "\n";
+}
+
+ZelMainFunction Driver() {
+  static const zelhost::LoadedDriver driver = zelhost::LoadDriver(HostPath(ZELSTR_DRIVER_LIBRARY));
+  return driver.zelMain;
+}
+
+std::string OnlyMessage(const zelhost::CallOutcome& outcome) {
+  return outcome.messages.size() == 1
+             ? outcome.messages[0].text
+             : "(" + std::to_string(outcome.messages.size()) + " messages)";
+}
+
+uint32_t FailureOf(const zelhost::CallOutcome& outcome) {
+  return outcome.blockCalls.empty() ? 0 : outcome.blockCalls.back().failure;
+}
+
+void SessionTest::SetUp() {
+  ASSERT_NE(Driver(), nullptr);
+  directory_ = fs::temp_directory_path() / ("zelstr-live-test-" + std::to_string(ProcessId()));
+  fs::create_directories(directory_);
+  OrlSimReset();
+  OrlSimSetEcho(0);
+}
+
+void SessionTest::TearDown() {
+  OrlSimReset();
+  fs::remove_all(directory_);
+}
+
+void SessionTest::ColdStart(uint32_t target, unsigned swapCode) {
+  std::ofstream(directory_ / "ZELSTR.INT") << target << " = " << swapCode << "\n";
+  session_ = std::make_unique<zelhost::HostSession>(Driver());
+  ASSERT_EQ(session_->ColdStart(2, directory_).result, ZEL_RESULT_DONE);
+}
+
+zelhost::HostGate& SessionTest::Gate(const std::string& address) {
+  const zelhost::CallOutcome parsed = session_->Parse(address, address, ZEL_GATE_TYPE_STRING);
+  EXPECT_EQ(parsed.result, ZEL_RESULT_DONE) << address;
+  return *session_->FindGate(address);
+}
+
+zelhost::CallOutcome SessionTest::Read(zelhost::HostGate& gate) {
+  return session_->Transfer(gate, false);
+}
+
+zelhost::CallOutcome SessionTest::Write(zelhost::HostGate& gate, const std::string& text) {
+  std::snprintf(gate.value, sizeof(gate.value), "%s", text.c_str());
+  return session_->Transfer(gate, true);
 }
 
 }  // namespace live

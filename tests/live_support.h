@@ -4,10 +4,15 @@
 #ifndef ZELSTR_TESTS_LIVE_SUPPORT_H
 #define ZELSTR_TESTS_LIVE_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "zelhost/host_session.h"
 
 namespace live {
 
@@ -36,6 +41,32 @@ Outcome Shell(const std::string& command);
 // expected-registers, one line each: "FIRST HHHH HHHH ...".
 void ExpectRegisters(const std::filesystem::path& state, uint32_t first,
                      const std::vector<uint16_t>& registers);
+
+// The driver under test, loaded by name as the host loads it (ZELSTR_DRIVER_LIBRARY).
+ZelMainFunction Driver();
+
+// The only message of a call, or how many there were.
+std::string OnlyMessage(const zelhost::CallOutcome& outcome);
+
+// Why the call's transfer failed, as the stand-in saw it (ORL_SIM_FAILURE_*).
+uint32_t FailureOf(const zelhost::CallOutcome& outcome);
+
+// One driver instance against a live target: a fresh folder for its INT file and a reset
+// stand-in for each test. A test attaches its target, then cold-starts.
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Cold-starts with an INT file that gives target this swap code.
+  void ColdStart(uint32_t target, unsigned swapCode);
+  zelhost::HostGate& Gate(const std::string& address);
+  zelhost::CallOutcome Read(zelhost::HostGate& gate);
+  zelhost::CallOutcome Write(zelhost::HostGate& gate, const std::string& text);
+
+  std::filesystem::path directory_;
+  std::unique_ptr<zelhost::HostSession> session_;
+};
 
 }  // namespace live
 

@@ -27,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using live::FailureOf;
 using live::HostPath;
+using live::OnlyMessage;
 using live::Outcome;
 using live::ProcessId;
 using live::Quoted;
@@ -49,61 +51,14 @@ uint32_t ServerPort() {
   return static_cast<uint32_t>(std::stoul(ReadWhole(StateDirectory() / "port")));
 }
 
-// One argument of a command line, quoted as the command interpreter takes it.
-
-ZelMainFunction Driver() {
-  static const zelhost::LoadedDriver driver = zelhost::LoadDriver(HostPath(ZELSTR_DRIVER_LIBRARY));
-  return driver.zelMain;
-}
-
 // One instance with an INT file that sets target 3's swap code, and target 3 on a device.
-class LiveTest : public ::testing::Test {
+class LiveTest : public live::SessionTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(Driver(), nullptr);
-    directory_ = fs::temp_directory_path() / ("zelstr-modbus-test-" + std::to_string(ProcessId()));
-    fs::create_directories(directory_);
-    OrlSimReset();
-    OrlSimSetEcho(0);
-  }
-  void TearDown() override {
-    OrlSimReset();
-    fs::remove_all(directory_);
-  }
-
   void Start(unsigned swapCode, uint32_t port, uint32_t timeoutMs = 1000) {
-    std::ofstream(directory_ / "ZELSTR.INT") << kTarget << " = " << swapCode << "\n";
     ASSERT_EQ(OrlSimAttachModbusTcp(kTarget, "127.0.0.1", port, 1, timeoutMs), 0);
-    session_ = std::make_unique<zelhost::HostSession>(Driver());
-    ASSERT_EQ(session_->ColdStart(2, directory_).result, ZEL_RESULT_DONE);
+    ColdStart(kTarget, swapCode);
   }
-
-  zelhost::HostGate& Gate(const std::string& address) {
-    const zelhost::CallOutcome parsed = session_->Parse(address, address, ZEL_GATE_TYPE_STRING);
-    EXPECT_EQ(parsed.result, ZEL_RESULT_DONE) << address;
-    return *session_->FindGate(address);
-  }
-
-  zelhost::CallOutcome Read(zelhost::HostGate& gate) { return session_->Transfer(gate, false); }
-  zelhost::CallOutcome Write(zelhost::HostGate& gate, const std::string& text) {
-    std::snprintf(gate.value, sizeof(gate.value), "%s", text.c_str());
-    return session_->Transfer(gate, true);
-  }
-
-  fs::path directory_;
-  std::unique_ptr<zelhost::HostSession> session_;
 };
-
-std::string OnlyMessage(const zelhost::CallOutcome& outcome) {
-  return outcome.messages.size() == 1
-             ? outcome.messages[0].text
-             : "(" + std::to_string(outcome.messages.size()) + " messages)";
-}
-
-// Why the call's transfer failed, as the stand-in saw it (ORL_SIM_FAILURE_*).
-uint32_t FailureOf(const zelhost::CallOutcome& outcome) {
-  return outcome.blockCalls.empty() ? 0 : outcome.blockCalls.back().failure;
-}
 
 // ---- The address syntax: a parse checks it and the block's bounds, and asks no device ----
 

@@ -67,53 +67,18 @@ bool Fixture(const char* verb, const char* mark) {
 #endif
 }
 
-ZelMainFunction Driver() {
-  static const zelhost::LoadedDriver driver =
-      zelhost::LoadDriver(live::HostPath(ZELSTR_DRIVER_LIBRARY));
-  return driver.zelMain;
-}
-
 // One instance with target 3 (and maybe 4) on the serial line; a pty refuses even parity, so
 // the line runs 8N1.
-class RtuTest : public ::testing::Test {
+class RtuTest : public live::SessionTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(Driver(), nullptr);
-    directory_ =
-        fs::temp_directory_path() / ("zelstr-rtu-test-" + std::to_string(live::ProcessId()));
-    fs::create_directories(directory_);
-    OrlSimReset();
-    OrlSimSetEcho(0);
-  }
-  void TearDown() override {
-    OrlSimReset();
-    fs::remove_all(directory_);
-  }
-
   void Start(unsigned swapCode, uint32_t unit = 1, uint32_t timeoutMs = 500) {
-    std::ofstream(directory_ / "ZELSTR.INT") << kTarget << " = " << swapCode << "\n";
     ASSERT_EQ(OrlSimAttachModbusRtu(kTarget, Line().c_str(), kBaud, 'N', 8, 1, unit, timeoutMs), 0);
-    session_ = std::make_unique<zelhost::HostSession>(Driver());
-    ASSERT_EQ(session_->ColdStart(2, directory_).result, ZEL_RESULT_DONE);
+    ColdStart(kTarget, swapCode);
   }
-  zelhost::HostGate& Gate(const std::string& address) {
-    const zelhost::CallOutcome parsed = session_->Parse(address, address, ZEL_GATE_TYPE_STRING);
-    EXPECT_EQ(parsed.result, ZEL_RESULT_DONE) << address;
-    return *session_->FindGate(address);
-  }
-  zelhost::CallOutcome Read(zelhost::HostGate& gate) { return session_->Transfer(gate, false); }
-
-  fs::path directory_;
-  std::unique_ptr<zelhost::HostSession> session_;
 };
 
-uint32_t FailureOf(const zelhost::CallOutcome& outcome) {
-  return outcome.blockCalls.empty() ? 0 : outcome.blockCalls.back().failure;
-}
-
-std::string OnlyMessage(const zelhost::CallOutcome& outcome) {
-  return outcome.messages.size() == 1 ? outcome.messages[0].text : "(several messages)";
-}
+using live::FailureOf;
+using live::OnlyMessage;
 
 // Every layout the server keeps, each read with its swap code and element size.
 TEST_F(RtuTest, ReadsEveryLayout) {

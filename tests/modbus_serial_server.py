@@ -16,7 +16,6 @@ the reason and succeeds, and the tests report themselves skipped.
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -111,23 +110,11 @@ def launch(state):
     return None
 
 
-def kill(pid):
-    try:
-        os.kill(pid, signal.SIGTERM)
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            os.kill(pid, 0)
-            time.sleep(0.05)
-        os.kill(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-
-
 def halt(state):
     pids = os.path.join(state, "pids")
     if os.path.exists(pids):
         for pid in map(int, open(pids).read().split()):
-            kill(pid)
+            modbus_server.stop_process(pid)
         os.remove(pids)
     for end in ("line", "server-end"):  # gone with socat, as the device of an unplugged adapter
         if os.path.lexists(os.path.join(state, end)):

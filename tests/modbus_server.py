@@ -140,19 +140,24 @@ def start(state, port=None):
     return 0
 
 
+def stop_process(pid):
+    """Asks process pid to end, and ends it after 5 s when it has not."""
+    try:
+        os.kill(pid, signal.SIGTERM)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            os.kill(pid, 0)
+            time.sleep(0.05)
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 def stop(state):
     pid_file = os.path.join(state, "pid")
     if os.path.exists(pid_file):
         pid = int(open(pid_file).read())
-        try:
-            os.kill(pid, signal.SIGTERM)
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline:
-                os.kill(pid, 0)
-                time.sleep(0.05)
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+        stop_process(pid)
         print(f"Modbus server {pid} stopped")
     for name in ("pid", "port", "skip", "server.log", "expected-registers"):
         path = os.path.join(state, name)

@@ -1,7 +1,6 @@
 // zelhost check's report, in text or JSON.
 #include "zelhost/check_report.h"
 
-#include <cmath>
 #include <iostream>
 
 #include "zelhost/commands.h"
@@ -13,15 +12,6 @@ namespace {
 
 std::string Pad(const std::string& text, std::size_t width) {
   return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
-}
-
-double Rounded(double score) { return std::round(score * 10) / 10; }
-
-std::string ExchangesText(const GateFacts& gate) {
-  if (gate.swapBytes && gate.swapWords) return "SwapBytes, SwapWords";
-  if (gate.swapBytes) return "SwapBytes";
-  if (gate.swapWords) return "SwapWords";
-  return "none";
 }
 
 void PrintMessages(const std::vector<DriverMessage>& messages, const char* indent) {
@@ -57,18 +47,20 @@ Json GateJson(const GateFacts& gate) {
     if (read.result == ZEL_RESULT_DONE) {
       live["text"] = Escape(read.text);
       live["targetBytes"] = HexString(read.targetBytes);
-      live["score"] = Rounded(read.score);
+      live["score"] = RoundedScore(read.score);
       Json readings = Json::array();
       for (const Reading& reading : read.readings) {
         Json ways = Json::array();
         for (const Way way : reading.ways) {
           ways.push_back({{"elementSize", way.size}, {"swapCode", way.code}});
         }
-        readings.push_back(
-            {{"text", Escape(reading.text)}, {"score", Rounded(reading.score)}, {"ways", ways}});
+        readings.push_back({{"text", Escape(reading.text)},
+                            {"score", RoundedScore(reading.score)},
+                            {"ways", ways}});
       }
       live["readings"] = readings;
-      live["margin"] = read.readings.size() > 1 ? Json(Rounded(read.advice.margin)) : Json(nullptr);
+      live["margin"] =
+          read.readings.size() > 1 ? Json(RoundedScore(read.advice.margin)) : Json(nullptr);
       live["doubt"] = read.readings.size() > 1 && read.advice.margin < kDoubtMargin;
       static const char* const kAdvice[] = {"keep", "swapCode", "elementSize", "doubt"};
       live["advice"] = kAdvice[read.advice.kind];
@@ -162,7 +154,7 @@ void CheckReport::Gate(const GateFacts& gate) {
     std::cout << "  " << Pad(number, 6) << Pad(std::to_string(gate.target), 5)
               << Pad(std::to_string(gate.length), 8) << Pad(std::to_string(gate.size), 7)
               << Pad(std::to_string(gate.length / gate.size), 7) << Pad(Quote(gate.addressPart), 18)
-              << Pad(ExchangesText(gate), 22) << gate.line.where << "\n";
+              << Pad(ShowExchanges(gate.size, gate.swapCode), 22) << gate.line.where << "\n";
   }
   if (!gate.live) return;
   const LiveRead& read = *gate.live;

@@ -135,8 +135,7 @@ bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntF
           std::find_if(live.readings.begin(), live.readings.end(),
                        [&](const Reading& reading) { return reading.text != live.text; });
       if (other != live.readings.end() && other->score > live.score - kDoubtMargin) {
-        char apart[16];
-        std::snprintf(apart, sizeof(apart), "%.1f", std::fabs(live.score - other->score));
+        const std::string apart = ShownScore(std::fabs(live.score - other->score));
         warnings.Add("live doubt", where,
                      reads + ", but " + Quote(other->text, '"') + " (" +
                          Ways(live.readings, other->text, gate.size) + ") reads about as well (" +
@@ -145,8 +144,7 @@ bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntF
                          "you know with zelhost swaps --expect TEXT");
       }
     } else if (advice.kind == Advice::kDoubt) {
-      char margin[16];
-      std::snprintf(margin, sizeof(margin), "%.1f", advice.margin);
+      const std::string margin = ShownScore(advice.margin);
       warnings.Add("live doubt", where,
                    reads + ", clearly worse than " + Quote(advice.text, '"') + " (" +
                        Ways(live.readings, advice.text, gate.size) + ") and " +

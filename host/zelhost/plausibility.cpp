@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "zelhost/plausibility_model.h"
 
@@ -136,6 +137,14 @@ double LetterRun(const std::string& run) {
 }
 
 }  // namespace
+
+std::string ShownScore(double score) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.1f", score);
+  return text;
+}
+
+double RoundedScore(double score) { return std::round(score * 10) / 10; }
 
 double Plausibility(const std::string& text, std::size_t bytes) {
   double score = kStructureWeight * Structure(text);

@@ -23,6 +23,10 @@ constexpr double kDoubtMargin = 3.0;
 //   printable, control bytes), with blanks at the end free as padding.
 double Plausibility(const std::string& text, std::size_t bytes);
 
+// A score as zelhost shows it ("-17.6") and as JSON carries it: one decimal.
+std::string ShownScore(double score);
+double RoundedScore(double score);
+
 // The same for a text that no NUL cut short.
 inline double Plausibility(const std::string& text) { return Plausibility(text, text.size()); }
 

@@ -27,8 +27,7 @@ bool Has(const Reading& reading, Way way) {
 }  // namespace
 
 std::vector<Reading> ReadingsOf(const Bytes& fromTarget, uint32_t length) {
-  const std::size_t bytes = static_cast<std::size_t>(
-      std::count_if(fromTarget.begin(), fromTarget.end(), [](uint8_t b) { return b != 0; }));
+  const std::size_t bytes = NonNulBytes(fromTarget);
   std::vector<Reading> readings;
   for (unsigned code = ZEL_SWAP_CODE_NONE; code <= ZEL_SWAP_CODE_MAX; ++code) {
     for (const uint32_t size : {1u, 2u, 4u}) {

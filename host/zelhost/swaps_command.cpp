@@ -3,7 +3,6 @@
 // readable first, so that the right swap code is found in one look; or, with --expect, says
 // which element sizes and swap codes give an expected text.
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -151,20 +150,6 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
   return kClean;
 }
 
-std::size_t NonNulBytes(const Bytes& bytes) {
-  return static_cast<std::size_t>(
-      std::count_if(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte != 0; }));
-}
-
-// A score as shown: one decimal.
-std::string Shown(double score) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.1f", score);
-  return text;
-}
-
-double Rounded(double score) { return std::round(score * 10) / 10; }
-
 // Every text the driver reads from the bytes, with the element sizes and swap codes that give
 // it, in the order first met (element size 1, 2, 4 within swap code 0, 1, 2, 3).
 bool ReadEveryWay(const Bytes& bytes, ZelMainFunction zelMain, std::vector<Reading>& readings) {
@@ -306,7 +291,7 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     Json list = Json::array();
     for (const Reading& reading : readings) {
       list.push_back({{"text", Escape(reading.text)},
-                      {"score", Rounded(reading.score)},
+                      {"score", RoundedScore(reading.score)},
                       {"ways", WaysJson(reading, bytes.size())}});
     }
     Json document = {{"command", "swaps"},
@@ -314,7 +299,7 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
                      {"bytes", HexString(bytes)},
                      {"readings", list},
                      {"tiedFirst", tied},
-                     {"margin", alone ? Json(nullptr) : Json(Rounded(margin))},
+                     {"margin", alone ? Json(nullptr) : Json(RoundedScore(margin))},
                      {"doubt", doubt}};
     int status = kClean;
     if (expecting) {
@@ -340,17 +325,17 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   }
   std::cout << "host text under each element size and swap code, the most plausible first:\n";
   for (const Reading& reading : readings) {
-    std::cout << "  " << Quote(reading.text, '"') << "  (score " << Shown(reading.score) << ")"
+    std::cout << "  " << Quote(reading.text, '"') << "  (score " << ShownScore(reading.score) << ")"
               << Ways(reading, bytes.size(), "      ") << "\n";
   }
   if (doubt) {
     std::cout << "doubt: the best two readings, " << Quote(readings[0].text, '"') << " and "
-              << Quote(readings[1].text, '"') << ", are " << Shown(margin) << " apart (under "
-              << Shown(kDoubtMargin)
+              << Quote(readings[1].text, '"') << ", are " << ShownScore(margin) << " apart (under "
+              << ShownScore(kDoubtMargin)
               << "): the bytes alone do not settle the byte order; check a value you know with "
                  "--expect TEXT\n";
   } else if (!alone) {
-    std::cout << "the first reads clearly best: " << Shown(margin) << " ahead of the next\n";
+    std::cout << "the first reads clearly best: " << ShownScore(margin) << " ahead of the next\n";
   }
   return kClean;
 }

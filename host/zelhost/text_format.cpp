@@ -58,6 +58,12 @@ std::string Quote(const std::string& text, char mark) {
 
 std::string QuotePath(const std::string& path) { return '\'' + Escaped(path, true, '\'') + '\''; }
 
+std::size_t NonNulBytes(const Bytes& bytes) {
+  std::size_t count = 0;
+  for (const uint8_t byte : bytes) count += byte != 0 ? 1 : 0;
+  return count;
+}
+
 std::string HexView(const Bytes& bytes, const std::string& indent) {
   if (bytes.empty()) return "(no bytes)";
   constexpr std::size_t kRow = 16;
