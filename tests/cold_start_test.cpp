@@ -60,6 +60,12 @@ const FileCase kFileCases[] = {
      0},
     // -1 formats as 4294967295, too long for the name buffer.
     {"negative own number", {"ZELSTR429496729", "ZELSTR.INT"}, -1, "ZELSTR.INT", 1},
+    // Formatted as unsigned, -1 never names ZELSTR-1.INT.
+    {"negative own number has no file of its sign",
+     {"ZELSTR-1.INT", "ZELSTR.INT"},
+     -1,
+     "ZELSTR.INT",
+     1},
     {"own number 1 is read then refused", {"ZELSTR01.INT"}, 1, "ZELSTR01.INT", 1},
     {"own number 0 is read then refused", {"ZELSTR00.INT"}, 0, "ZELSTR00.INT", 1},
     {"own number 2 passes", {"ZELSTR02.INT"}, 2, "ZELSTR02.INT", 0},
@@ -157,6 +163,13 @@ std::vector<GrammarCase> GrammarCases() {
        {{32, IllegalTarget(1)}, {32, IllegalCode(1)}}},
       {"target beyond 32 bits never wraps", "4294967299 = 1\n", 8, {}, {{32, IllegalTarget(1)}}},
       {"negative target beyond 32 bits", "-4294967296 = 1\n", 8, {}, {{32, IllegalTarget(1)}}},
+      // Overflowed at its tenth digit, the number stays overflowed: its last digit does not
+      // bring it back to 0, so entry 0 is not set.
+      {"target overflowed before its last digit",
+       "42949672960 = 1\n",
+       8,
+       {},
+       {{32, IllegalTarget(1)}}},
       {"code beyond 32 bits never wraps", "3 = 4294967297\n", 8, {}, {{32, IllegalCode(1)}}},
       {"swap without =", "3 1\n", 8, {}, {{32, IllegalLine(1, kFile)}}},
       {"swap without code", "3 =\n", 8, {}, {{32, IllegalLine(1, kFile)}}},
