@@ -1,8 +1,8 @@
 // The number reading behind the INT file and the address columns: white space, signs that
 // count toward the width, run-on, and numbers too large for 32 bits.
-#include "common/formatted_input.h"
-
 #include <gtest/gtest.h>
+
+#include "zelstr_rules.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // address part. The checks run in a fixed order and the first that fails is reported.
 #include "gates/single_parse.h"
 
-#include "common/formatted_input.h"
 #include "gates/address.h"
+#include "zelstr_rules.h"
 
 namespace zelstr {
 namespace {

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "common/formatted_input.h"
 #include "zelstr/host_interface.h"
 #include "zelstr_rules.h"
 

@@ -1,7 +1,8 @@
 // The rules that the driver and zelhost share, built once into one small library that both
-// link: the grammar of an INT-file line, the reading of a file as a text-mode line read gives
-// it, the INT file's names and their search, and the exchanges between the host's byte order
-// and a target driver's. The size word and the host's numbers stand in the host interface.
+// link: the reading of numbers as formatted input reads them, the grammar of an INT-file line,
+// the reading of a file as a text-mode line read gives it, the INT file's names and their
+// search, and the exchanges between the host's byte order and a target driver's. The size word and
+// the host's numbers stand in the host interface.
 #ifndef ZELSTR_RULES_H
 #define ZELSTR_RULES_H
 
@@ -12,6 +13,31 @@
 #include "zelstr/host_interface.h"
 
 namespace zelstr {
+
+// ---- Formatted input ------------------------------------------------------------------------
+// Reading decimal numbers the way formatted input does ("%u", "%02u", "%02d"), but the same on
+// every platform: leading white space is skipped and does not count toward the width, one sign
+// may stand before the digits and counts toward it, and digits are taken until the width is
+// used up or a non-digit follows.
+
+// Width for a conversion without a field width: the number runs to its last digit.
+constexpr int kNoWidth = 0;
+
+// True for the white space that formatted input skips: blank, tab, LF, VT, FF and CR.
+bool IsFormattedInputSpace(char c);
+
+// Skips white space at *cursor.
+void SkipSpace(const char*& cursor);
+
+// "%u" with an optional width. A minus sign negates modulo 2^32 (so "-0" reads 0). A number
+// whose digits exceed 32 bits reads as 4294967295 whatever its sign, so it never wraps into a
+// small value. On success advances *cursor past what was taken; returns false, with cursor
+// unspecified, when no digit was taken.
+bool ReadUnsigned(const char*& cursor, int width, uint32_t& value);
+
+// "%d" with an optional width. A number beyond 32 bits signed reads as INT32_MAX, or
+// INT32_MIN with a minus sign, so that it never wraps into a small value.
+bool ReadSigned(const char*& cursor, int width, int32_t& value);
 
 // ---- INT-file lines ------------------------------------------------------------------------
 // A width setting ("GASLENGTH=12"), a swap entry ("3 = 1"), an empty line or a comment

@@ -1,6 +1,6 @@
 // Decimal conversions with formatted-input rules, independent of the C library's locale and
 // of how its strtoul treats overflow.
-#include "common/formatted_input.h"
+#include "zelstr_rules.h"
 
 namespace zelstr {
 namespace {
