@@ -10,9 +10,10 @@
 #            server (python3-pymodbus, python3-serial-asyncio) and the client mbpoll; for the
 #            Windows legs libmodbus cross-built from Debian's source package
 #            (scripts/build-mingw-libmodbus.sh, with dpkg-dev, autoconf, automake, libtool)
+#   model    the word lists that zelhost's plausibility model is derived from, so that a test
+#            derives it again and compares it with the tables in host/zelhost/model/
 # With --native only what the native build and the example need: the compiler, CMake, Ninja,
-# GoogleTest, nlohmann-json, libmodbus and the word lists of zelhost's plausibility model
-# (under half a minute on a fresh machine).
+# GoogleTest, nlohmann-json and libmodbus (under half a minute on a fresh machine).
 # Safe to run twice: every step checks first and says what it did or found done.
 # Usage: scripts/setup-platforms.sh [--native | --no-wine]
 set -euo pipefail
@@ -37,10 +38,11 @@ export DEBIAN_FRONTEND=noninteractive
 apt_quiet() { apt-get -y -q -o Dpkg::Use-Pty=0 "$@" >/dev/null; }
 
 native_packages=(g++ cmake ninja-build pkg-config googletest libgtest-dev nlohmann-json3-dev
-                 libmodbus-dev wamerican wngerman wfrench wspanish witalian)
+                 libmodbus-dev)
 other_packages=(g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i686 clang
                 libclang-rt-14-dev clang-format-14 libbenchmark-dev python3-pymodbus
-                python3-serial-asyncio python3-serial socat mbpoll dpkg-dev autoconf automake libtool)
+                python3-serial-asyncio python3-serial socat mbpoll dpkg-dev autoconf automake libtool
+                wamerican wngerman wfrench wspanish witalian)
 packages=("${native_packages[@]}")
 [ "$native_only" = 1 ] || packages+=("${other_packages[@]}")
 # Installed, not merely known: a package removed with its configuration kept is still known.

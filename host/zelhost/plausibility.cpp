@@ -89,7 +89,7 @@ double AsWord(const std::string& run) {
          history[2]) *
             kLetterSymbols +
         next;
-    logP -= kLetterModel[at] / kLetterModelScale;
+    logP -= zelhost_letter_model[at] / kLetterModelScale;
     history[0] = history[1];
     history[1] = history[2];
     history[2] = next;
@@ -113,7 +113,7 @@ bool IsKnownWord(const std::string& run) {
   const uint64_t step = (hash >> 32) | 1u;
   for (unsigned i = 0; i < kWordHashes; ++i) {
     const uint64_t bit = (hash + i * step) % kWordFilterBits;
-    if ((kWordFilter[bit >> 3] & (1u << (bit & 7))) == 0) return false;
+    if ((zelhost_word_filter[bit >> 3] & (1u << (bit & 7))) == 0) return false;
   }
   return true;
 }
