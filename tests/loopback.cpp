@@ -74,6 +74,14 @@ SilentListener::SilentListener() : socket_(Bound(true, port_)) {}
 
 SilentListener::~SilentListener() { CloseSocket(socket_); }
 
+bool SilentListener::Connected(uint32_t waitMs) const {
+  fd_set readable;  // a listener is readable once a connection waits in its backlog
+  FD_ZERO(&readable);
+  FD_SET(socket_, &readable);
+  timeval wait{static_cast<long>(waitMs / 1000), static_cast<long>(waitMs % 1000 * 1000)};
+  return select(static_cast<int>(socket_) + 1, &readable, nullptr, nullptr, &wait) > 0;
+}
+
 Relay::Relay(uint32_t serverPort) : serverPort_(serverPort), listener_(Bound(true, port_)) {
   thread_ = std::thread([this] { Run(); });
 }

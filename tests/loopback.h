@@ -31,6 +31,8 @@ class SilentListener {
   SilentListener(const SilentListener&) = delete;
   SilentListener& operator=(const SilentListener&) = delete;
   uint32_t Port() const { return port_; }
+  // Whether a client has connected, waiting up to waitMs for one.
+  bool Connected(uint32_t waitMs) const;
 
  private:
   uint32_t port_ = 0;  // before socket_, whose initializer sets it

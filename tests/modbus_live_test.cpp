@@ -7,14 +7,17 @@
 // CTest reports as skipped.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "live_support.h"
@@ -51,11 +54,21 @@ uint32_t ServerPort() {
   return static_cast<uint32_t>(std::stoul(ReadWhole(StateDirectory() / "port")));
 }
 
+std::string Url(uint32_t port) { return "modbus-tcp://127.0.0.1:" + std::to_string(port) + "/1"; }
+
+// Serves target by the device at the loopback port, unit 1.
+int32_t Attach(uint32_t target, uint32_t port, uint32_t timeoutMs) {
+  char why[ORL_SIM_WHY_SIZE];
+  const int32_t attached = OrlLiveAttach(target, Url(port).c_str(), timeoutMs, why, sizeof(why));
+  EXPECT_EQ(attached, 0) << why;
+  return attached;
+}
+
 // One instance with an INT file that sets target 3's swap code, and target 3 on a device.
 class LiveTest : public live::SessionTest {
  protected:
   void Start(unsigned swapCode, uint32_t port, uint32_t timeoutMs = 1000) {
-    ASSERT_EQ(OrlSimAttachModbusTcp(kTarget, "127.0.0.1", port, 1, timeoutMs), 0);
+    ASSERT_EQ(Attach(kTarget, port, timeoutMs), 0);
     ColdStart(kTarget, swapCode);
   }
 };
@@ -82,7 +95,7 @@ TEST_F(LiveTest, ParseChecksSyntaxAndBoundsWithoutTheDevice) {
       {"HR1.DD", 1, ORL_RESULT_REJECTED},   {"HR-1", 1, ORL_RESULT_REJECTED},
       {"CO1", 1, ORL_RESULT_REJECTED},      {"", 1, ORL_RESULT_REJECTED},
   };
-  ASSERT_EQ(OrlSimAttachModbusTcp(kTarget, "127.0.0.1", ClosedPort(), 1, 1000), 0);
+  ASSERT_EQ(Attach(kTarget, ClosedPort(), 1000), 0);
   for (const Case& c : cases) {
     EXPECT_EQ(OrlParseBlock(ORL_MODE_DEFAULT, kTarget, c.address, c.count), c.result)
         << c.address << " x" << c.count;
@@ -251,14 +264,49 @@ TEST_F(LiveTest, AConnectionOpenedAgainLosesOneTransferOnly) {
   }
 }
 
+// A call that waits for a silent device holds no lock that others need: a read of a simulated
+// target and a read of another device complete while it, and a second call waiting its turn on
+// the same device, are still pending. Shown by order: the pending calls end only once the
+// silent device goes away.
+TEST_F(LiveTest, ASilentDeviceHoldsUpNoOtherTarget) {
+  auto silent = std::make_unique<SilentListener>();
+  ASSERT_EQ(Attach(1, silent->Port(), 5000), 0);
+  ASSERT_EQ(Attach(2, ServerPort(), 1000), 0);
+  ASSERT_EQ(OrlSimInstall(5, 1, 0), 0);
+  std::memcpy(OrlSimAddArea(5, "AREA", 8), "SIMULATE", 8);
+  std::atomic<int> silentCallsDone{0};
+  const auto readSilent = [&silentCallsDone] {
+    char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
+    OrlReadBlock(ORL_MODE_DEFAULT, 1, "HR100", 5, buffer, ORL_MODE_DEFAULT);
+    ++silentCallsDone;
+  };
+  std::thread first(readSilent);
+  ASSERT_TRUE(silent->Connected(5000));  // the first call is at the device
+  std::thread second(readSilent);        // the second waits for its turn
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  char simulated[ZEL_VALUE_BUFFER_SIZE] = {};
+  EXPECT_EQ(
+      OrlReadBlock(ORL_MODE_DEFAULT, 5, "AREA", 8, simulated, ORL_MODE_DEFAULT) & ORL_RESULT_MASK,
+      ORL_RESULT_DONE);
+  EXPECT_STREQ(simulated, "SIMULATE");
+  char other[ZEL_VALUE_BUFFER_SIZE] = {};
+  EXPECT_EQ(
+      OrlReadBlock(ORL_MODE_DEFAULT, 2, "HR100", 5, other, ORL_MODE_DEFAULT) & ORL_RESULT_MASK,
+      ORL_RESULT_DONE);
+  EXPECT_STREQ(other, "BATCH-0042");
+  EXPECT_EQ(silentCallsDone.load(), 0);
+  silent.reset();  // the device goes: both calls end
+  first.join();
+  second.join();
+  EXPECT_EQ(silentCallsDone.load(), 2);
+}
+
 // ---- zelhost against the device ----
 
 std::string Zelhost(const std::string& arguments) {
   return HostPath(ZELSTR_ZELHOST) + " --library " + HostPath(ZELSTR_DRIVER_LIBRARY) + " " +
          arguments;
 }
-
-std::string Url(uint32_t port) { return "modbus-tcp://127.0.0.1:" + std::to_string(port) + "/1"; }
 
 // A proposal is a finding (exit 1): another swap code of the same element size, another element
 // size with the address form that moves it, and gates of one target that need different codes.

@@ -67,12 +67,21 @@ bool Fixture(const char* verb, const char* mark) {
 #endif
 }
 
-// One instance with target 3 (and maybe 4) on the serial line; a pty refuses even parity, so
-// the line runs 8N1.
+// Serves target by unit on the serial line; a pty refuses even parity, so the line runs 8N1.
+int32_t Attach(uint32_t target, uint32_t unit, uint32_t timeoutMs) {
+  const std::string url = "modbus-rtu:" + Line() + "?baud=" + std::to_string(kBaud) +
+                          "&parity=N&unit=" + std::to_string(unit);
+  char why[ORL_SIM_WHY_SIZE];
+  const int32_t attached = OrlLiveAttach(target, url.c_str(), timeoutMs, why, sizeof(why));
+  EXPECT_EQ(attached, 0) << why;
+  return attached;
+}
+
+// One instance with target 3 (and maybe 4) on the serial line.
 class RtuTest : public live::SessionTest {
  protected:
   void Start(unsigned swapCode, uint32_t unit = 1, uint32_t timeoutMs = 500) {
-    ASSERT_EQ(OrlSimAttachModbusRtu(kTarget, Line().c_str(), kBaud, 'N', 8, 1, unit, timeoutMs), 0);
+    ASSERT_EQ(Attach(kTarget, unit, timeoutMs), 0);
     ColdStart(kTarget, swapCode);
   }
 };
@@ -145,8 +154,8 @@ TEST_F(RtuTest, ALineGoneAndBackIsOpenedAgain) {
 // Two targets on one line, units 1 and 2, called from two threads: their requests never
 // overlap on the line, so every one is answered whole.
 TEST_F(RtuTest, TargetsOnOneLineTakeTurns) {
-  ASSERT_EQ(OrlSimAttachModbusRtu(3, Line().c_str(), kBaud, 'N', 8, 1, 1, 1000), 0);
-  ASSERT_EQ(OrlSimAttachModbusRtu(4, Line().c_str(), kBaud, 'N', 8, 1, 2, 1000), 0);
+  ASSERT_EQ(Attach(3, 1, 1000), 0);
+  ASSERT_EQ(Attach(4, 2, 1000), 0);
   std::atomic<int> failures{0};
   const auto hammer = [&](uint8_t target) {
     for (int i = 0; i < 15; ++i) {

@@ -200,86 +200,89 @@ TEST(ZelhostOutput, StreamedJsonIsTheWholeDocument) {
   }
 }
 
-// Live targets: the URLs of --target and of scenarios, and what the options say when wrong.
-TEST(LiveTargets, ReadsModbusUrls) {
-  struct Case {
-    const char* url;
-    bool valid;
-    const char* host;
-    uint32_t port;
-    uint32_t unit;
-  } const cases[] = {
-      {"modbus-tcp://plc7", true, "plc7", 502, 1},
-      {"modbus-tcp://192.0.2.10:1502", true, "192.0.2.10", 1502, 1},
-      {"modbus-tcp://192.0.2.10/17", true, "192.0.2.10", 502, 17},
-      {"modbus-tcp://localhost:5020/0", true, "localhost", 5020, 0},
-      {"modbus-tcp://[::1]:5020/255", true, "::1", 5020, 255},
-      {"modbus-tcp://[fe80::1]", true, "fe80::1", 502, 1},
-      {"modbus-tcp://", false, "", 0, 0},
-      {"modbus-tcp://:502", false, "", 0, 0},
-      {"modbus-tcp://plc:", false, "", 0, 0},
-      {"modbus-tcp://plc:0", false, "", 0, 0},
-      {"modbus-tcp://plc:65536", false, "", 0, 0},
-      {"modbus-tcp://plc/256", false, "", 0, 0},
-      {"modbus-tcp://plc/x", false, "", 0, 0},
-      {"modbus-tcp://[::1", false, "", 0, 0},
-      {"modbus-tcp://pl c", false, "", 0, 0},
-      {"modbus-rtu:", false, "", 0, 0},
-      {"plc:502", false, "", 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.url);
-    zelhost::ModbusEndpoint endpoint;
-    std::string why;
-    ASSERT_EQ(zelhost::ReadModbusUrl(c.url, endpoint, why), c.valid) << why;
-    if (!c.valid) {
-      EXPECT_FALSE(why.empty());
-      continue;
-    }
-    EXPECT_EQ(endpoint.host, c.host);
-    EXPECT_EQ(endpoint.port, c.port);
-    EXPECT_EQ(endpoint.unit, c.unit);
-  }
-}
-
-// modbus-rtu:DEVICE with Modbus's own default framing (unit 1, 19200 baud, 8E1) unless set.
-TEST(LiveTargets, ReadsSerialUrls) {
+// Live targets: the URLs of --target and of scenarios, each read by its kind in the stand-in,
+// and what the target is then called. Where this build has Modbus support, the target is
+// attached and a parse (which asks no device) shows the stand-in's description of it.
+TEST(LiveTargets, EachKindReadsItsUrl) {
   struct Case {
     const char* url;
     const char* device;  // nullptr: refused, and why holds this
     uint32_t unit;
-    uint32_t baud;
-    char parity;
-    uint32_t dataBits;
-    uint32_t stopBits;
   } const cases[] = {
-      {"modbus-rtu:/dev/ttyUSB0", "/dev/ttyUSB0", 1, 19200, 'E', 8, 1},
-      {"modbus-rtu:COM5?unit=7&baud=9600&parity=N&data=7&stop=2", "COM5", 7, 9600, 'N', 7, 2},
-      {"modbus-rtu:COM12?parity=O", "COM12", 1, 19200, 'O', 8, 1},
-      {"modbus-rtu:/dev/ttyS0?unit=0", nullptr, 0, 0, 0, 0, 0},
-      {"modbus-rtu:/dev/ttyS0?unit=248", nullptr, 0, 0, 0, 0, 0},
-      {"modbus-rtu:/dev/ttyS0?parity=e", nullptr, 0, 0, 0, 0, 0},
-      {"modbus-rtu:/dev/ttyS0?data=9", nullptr, 0, 0, 0, 0, 0},
-      {"modbus-rtu:/dev/ttyS0?stop=3", nullptr, 0, 0, 0, 0, 0},
-      {"modbus-rtu:/dev/ttyS0?speed=9600", nullptr, 0, 0, 0, 0, 0},
-      {"modbus-rtu:?unit=2", nullptr, 0, 0, 0, 0, 0},
+      {"modbus-tcp://plc7", "plc7:502", 1},
+      {"modbus-tcp://192.0.2.10:1502", "192.0.2.10:1502", 1},
+      {"modbus-tcp://192.0.2.10/17", "192.0.2.10:502", 17},
+      {"modbus-tcp://localhost:5020/0", "localhost:5020", 0},
+      {"modbus-tcp://[::1]:5020/255", "[::1]:5020", 255},
+      {"modbus-tcp://[fe80::1]", "[fe80::1]:502", 1},
+      {"modbus-tcp://", nullptr, 0},
+      {"modbus-tcp://:502", nullptr, 0},
+      {"modbus-tcp://plc:", nullptr, 0},
+      {"modbus-tcp://plc:0", nullptr, 0},
+      {"modbus-tcp://plc:65536", nullptr, 0},
+      {"modbus-tcp://plc/256", nullptr, 0},
+      {"modbus-tcp://plc/x", nullptr, 0},
+      {"modbus-tcp://[::1", nullptr, 0},
+      {"modbus-tcp://pl c", nullptr, 0},
+      {"plc:502", nullptr, 0},
+      // modbus-rtu:DEVICE with Modbus's own default framing (unit 1, 19200 baud, 8E1) unless set.
+      {"modbus-rtu:/dev/ttyUSB0", "unit 1 on /dev/ttyUSB0 (19200 baud, 8E1)", 1},
+      {"modbus-rtu:COM5?unit=7&baud=9600&parity=N&data=7&stop=2", "unit 7 on COM5 (9600 baud, 7N2)",
+       7},
+      {"modbus-rtu:COM12?parity=O", "unit 1 on COM12 (19200 baud, 8O1)", 1},
+      {"modbus-rtu:", nullptr, 0},
+      {"modbus-rtu:/dev/ttyS0?unit=0", nullptr, 0},
+      {"modbus-rtu:/dev/ttyS0?unit=248", nullptr, 0},
+      {"modbus-rtu:/dev/ttyS0?parity=e", nullptr, 0},
+      {"modbus-rtu:/dev/ttyS0?data=9", nullptr, 0},
+      {"modbus-rtu:/dev/ttyS0?stop=3", nullptr, 0},
+      {"modbus-rtu:/dev/ttyS0?speed=9600", nullptr, 0},
+      {"modbus-rtu:?unit=2", nullptr, 0},
+  };
+  OrlSimReset();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    char why[ORL_SIM_WHY_SIZE] = "";
+    ASSERT_EQ(OrlLiveCheck(c.url, why, sizeof(why)), c.device != nullptr ? 0 : -1) << why;
+    if (c.device == nullptr) {
+      EXPECT_NE(why[0], '\0');
+      continue;
+    }
+    if (OrlLiveAttach(3, c.url, 500, why, sizeof(why)) == -2) continue;  // no Modbus support
+    OrlSimClearCalls();
+    EXPECT_EQ(OrlParseBlock(ORL_MODE_DEFAULT, 3, "HR0", 1), ORL_RESULT_DONE);
+    OrlSimCall call{};
+    ASSERT_EQ(OrlSimCallAt(0, &call), 1);
+    EXPECT_STREQ(call.served.device, c.device);
+    EXPECT_EQ(call.served.unit, c.unit);
+    EXPECT_EQ(call.served.timeoutMs, 500u);
+  }
+  OrlSimReset();
+}
+
+// A setting a line cannot take, or one given twice, is refused with what is allowed.
+TEST(LiveTargets, SerialSettingsSayWhatIsAllowed) {
+  struct Case {
+    const char* url;
+    const char* why;
+  } const cases[] = {
+      {"modbus-rtu:COM5?baud=12345",
+       "the baud rate in 'modbus-rtu:COM5?baud=12345' is one of 300, 600, 1200, 2400, 4800, "
+       "9600, 19200, 38400, 57600, 115200, 230400, 460800 and 921600, not '12345'"},
+      {"modbus-rtu:COM5?unit=1&unit=2",
+       "'modbus-rtu:COM5?unit=1&unit=2': 'unit' is given twice; give each setting once"},
+      {"modbus-rtu:COM5?speed=9600",
+       "'modbus-rtu:COM5?speed=9600': unknown setting 'speed' (unit, baud, parity, data and "
+       "stop are known)"},
+      {"tcp://plc",
+       "'tcp://plc' is not a Modbus URL: modbus-tcp://HOST[:PORT][/UNIT] or "
+       "modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
-    zelhost::ModbusEndpoint endpoint;
-    std::string why;
-    ASSERT_EQ(zelhost::ReadModbusUrl(c.url, endpoint, why), c.device != nullptr) << why;
-    if (c.device == nullptr) {
-      EXPECT_FALSE(why.empty());
-      continue;
-    }
-    EXPECT_TRUE(endpoint.serial);
-    EXPECT_EQ(endpoint.device, c.device);
-    EXPECT_EQ(endpoint.unit, c.unit);
-    EXPECT_EQ(endpoint.baud, c.baud);
-    EXPECT_EQ(endpoint.parity, c.parity);
-    EXPECT_EQ(endpoint.dataBits, c.dataBits);
-    EXPECT_EQ(endpoint.stopBits, c.stopBits);
+    char why[ORL_SIM_WHY_SIZE] = "";
+    EXPECT_EQ(OrlLiveCheck(c.url, why, sizeof(why)), -1);
+    EXPECT_STREQ(why, c.why);
   }
 }
 

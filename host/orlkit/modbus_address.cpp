@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "orlkit/orlkit_sim.h"
+
 namespace orlkit {
 
 bool ReadModbusAddress(const char* text, ModbusAddress& address) {
@@ -64,6 +66,18 @@ bool BlockFits(const ModbusAddress& address, uint32_t count, uint32_t maxBytes) 
   if (BytesFor(address.element, count) > maxBytes) return false;
   const uint32_t registers = RegistersFor(address.element, count);
   return registers == 0 || address.first + registers - 1 <= kModbusLastRegister;
+}
+
+uint32_t AnswerWithoutDevice(uint32_t callKind, const char* address, uint32_t count,
+                             uint32_t maxBytes) {
+  ModbusAddress where{};
+  if (!ReadModbusAddress(address, where) || !BlockFits(where, count, maxBytes)) {
+    return ORL_RESULT_REJECTED;
+  }
+  if (callKind == ORL_SIM_PARSE) return ORL_RESULT_DONE;
+  if (callKind == ORL_SIM_WRITE && where.table == RegisterTable::kInput) return ORL_RESULT_REJECTED;
+  if (BytesFor(where.element, count) == 0) return ORL_RESULT_DONE;  // nothing to move: no request
+  return kAskTheDevice;
 }
 
 void RegistersToBytes(RegisterElement element, const uint16_t* registers, uint32_t count,

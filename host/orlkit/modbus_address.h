@@ -33,6 +33,15 @@ uint32_t BytesFor(RegisterElement element, uint32_t count);
 // latest and brings at most maxBytes bytes.
 bool BlockFits(const ModbusAddress& address, uint32_t count, uint32_t maxBytes);
 
+// What a Modbus target answers a block call of callKind (ORL_SIM_PARSE, ORL_SIM_READ or
+// ORL_SIM_WRITE) for count elements at address without asking the device: ORL_RESULT_DONE for a
+// parse of a block that fits or a transfer of nothing, ORL_RESULT_REJECTED for an address that
+// cannot be, a block that does not fit (maxBytes) or a write to input registers; kAskTheDevice
+// when only the device can answer.
+constexpr uint32_t kAskTheDevice = 0xFFFFFFFFu;
+uint32_t AnswerWithoutDevice(uint32_t callKind, const char* address, uint32_t count,
+                             uint32_t maxBytes);
+
 // Register values to the buffer's bytes (high byte first; .H and .L keep one byte each) and
 // back (.H and .L put 0 in the other byte).
 void RegistersToBytes(RegisterElement element, const uint16_t* registers, uint32_t count,

@@ -20,14 +20,30 @@ enum {
   ORL_SIM_LOG_ENTRIES = 1024, /* messages and calls kept: the first messages since the
                                * clear (the rest are counted), the last calls */
   ORL_SIM_DROPPED_KINDS = 16, /* kinds of messages counted beyond the kept ones */
-  ORL_SIM_FORMAT_SIZE = 128
+  ORL_SIM_FORMAT_SIZE = 128,
+  ORL_SIM_NAME_SIZE = 256,   /* a host or serial device as a URL names it, NUL included */
+  ORL_SIM_DEVICE_SIZE = 320, /* a device in words, NUL included */
+  ORL_SIM_WHY_SIZE = 512     /* why a URL or an attachment was refused, NUL included */
 };
 
 /* Which block call; ORL_SIM_ANY_CALL in an injection stands for all three. */
 enum { ORL_SIM_ANY_CALL = 0, ORL_SIM_PARSE = 1, ORL_SIM_READ = 2, ORL_SIM_WRITE = 3 };
 
+/* What serves a target: nothing, simulated memory, or a device of one kind. */
+enum {
+  ORL_SIM_KIND_NONE = 0,
+  ORL_SIM_KIND_SIMULATED = 1,
+  ORL_SIM_KIND_MODBUS_TCP = 2,
+  ORL_SIM_KIND_MODBUS_RTU = 3
+};
+
+/* A live target's result for a Modbus exception e other than those the driver tells apart
+ * (2 and 3, which answer ORL_RESULT_REJECTED) is ORL_SIM_RESULT_EXCEPTION_BASE + e. */
+enum { ORL_SIM_RESULT_EXCEPTION_BASE = 100 };
+
 /* Why a call to a live target failed, beside its result: the result tells the driver what
- * happened, this tells a person why. */
+ * happened, this tells a person why. The one vocabulary of failures: the stand-in finds them,
+ * tools explain them. */
 enum {
   ORL_SIM_FAILURE_NONE = 0,
   ORL_SIM_FAILURE_NAME = 1,    /* the host name could not be resolved */
@@ -38,6 +54,18 @@ enum {
   ORL_SIM_FAILURE_OTHER = 6,   /* anything else (a garbled answer, a system error) */
   ORL_SIM_FAILURE_LINE = 7     /* the serial line could not be opened, or failed */
 };
+
+/* The target that served a call, as a person names it. */
+typedef struct OrlSimTargetInfo {
+  uint32_t kind;                    /* ORL_SIM_KIND_* */
+  uint32_t unit;                    /* a Modbus device's unit; 0 otherwise */
+  uint32_t timeoutMs;               /* how long a connect or an answer may take; 0: no device */
+  char name[ORL_SIM_NAME_SIZE];     /* what its URL names: a host, or a serial device */
+  char device[ORL_SIM_DEVICE_SIZE]; /* the device in a sentence: "127.0.0.1:1502",
+                                     * "unit 7 on /dev/ttyUSB0 (19200 baud, 8E1)" */
+  char line[ORL_SIM_DEVICE_SIZE];   /* a serial line and its settings: "/dev/ttyUSB0 (19200 baud,
+                                     * 8E1)"; "" for other kinds */
+} OrlSimTargetInfo;
 
 /* One block call as the driver made it. */
 typedef struct OrlSimCall {
@@ -51,6 +79,7 @@ typedef struct OrlSimCall {
   uint32_t moved;                      /* bytes copied to or from the buffer */
   uint8_t bytes[ORL_SIM_MAX_TRANSFER]; /* a write: what the target received; a read: what it gave */
   uint32_t failure;                    /* a live target's ORL_SIM_FAILURE_*; 0 otherwise */
+  OrlSimTargetInfo served;             /* what served it (kind ORL_SIM_KIND_NONE: nothing) */
 } OrlSimCall;
 
 /* One message as err kept it. */
@@ -102,24 +131,29 @@ ORLKIT_API uint32_t OrlSimElementSize(uint32_t target);
 ORLKIT_API uint8_t* OrlSimAddArea(uint32_t target, const char* name, uint32_t size);
 ORLKIT_API uint8_t* OrlSimFindArea(uint32_t target, const char* name, uint32_t* size);
 
-/* Live targets: target is served by a Modbus TCP device at host:port (a name or an address),
- * unit, instead of simulated memory; every connect and every response waits timeoutMs at
- * most. Its address syntax is HR<n> or IR<n> with an optional .D, .H or .L; its results are
- * 0 done, 1 address rejected (syntax, bounds, a write to IR, Modbus exception 2 or 3),
- * 3 not attached, 7 communication error, 2 the connection broke and was opened again but the
- * transfer was lost, 100 + e any other Modbus exception e. Nothing connects before the first
- * read or write. Returns 0, -1 for an impossible request, -2 when this build has no Modbus
- * support. OrlSimUninstall and OrlSimReset close it. */
-ORLKIT_API int32_t OrlSimAttachModbusTcp(uint32_t target, const char* host, uint32_t port,
-                                         uint32_t unit, uint32_t timeoutMs);
-/* The same over Modbus RTU: target is served by unit (1 to 247) on the serial line device
- * (/dev/ttyUSB0, COM5) at baud with parity 'N', 'E' or 'O', 7 or 8 data bits and 1 or 2 stop
- * bits. Targets on one device with the same settings share the line, one request at a time.
- * The line opens at the first read or write; after a failure other than a Modbus exception it
- * is closed and opened again by the next. */
-ORLKIT_API int32_t OrlSimAttachModbusRtu(uint32_t target, const char* device, uint32_t baud,
-                                         char parity, uint32_t dataBits, uint32_t stopBits,
-                                         uint32_t unit, uint32_t timeoutMs);
+/* Live targets: target is served by a device instead of simulated memory, named by a URL
+ * whose scheme chooses the kind:
+ *   modbus-tcp://HOST[:PORT][/UNIT]   a Modbus TCP device (port 502, unit 1 by default)
+ *   modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]
+ *                                     a unit on a Modbus RTU serial line (/dev/ttyUSB0, COM5;
+ *                                     unit 1, 19200 baud, 8E1 by default)
+ * A Modbus target's address syntax is HR<n> or IR<n> with an optional .D, .H or .L; its
+ * results are 0 done, 1 address rejected (syntax, bounds, a write to IR, Modbus exception 2 or
+ * 3), 3 not attached, 7 communication error, 2 the connection broke and was opened again but
+ * the transfer was lost, ORL_SIM_RESULT_EXCEPTION_BASE + e any other Modbus exception e.
+ * Nothing connects before the first read or write, and every connect and answer waits
+ * timeoutMs at most. Targets on one serial line with the same settings share it, one request at
+ * a time. A call to a device holds no lock while it waits for the device: calls to other
+ * targets go on meanwhile, and calls to the same device take their turn.
+ * Returns 0; -1 with why (at most whySize bytes, NUL included) when the URL is wrong or the
+ * device cannot be served; -2 with why when this build cannot serve the URL's kind.
+ * OrlSimInstall, OrlSimUninstall and OrlSimReset detach it. */
+ORLKIT_API int32_t OrlLiveAttach(uint32_t target, const char* url, uint32_t timeoutMs, char* why,
+                                 uint32_t whySize);
+/* Checks a URL as OrlLiveAttach reads it, attaching nothing: 0, or -1 with why. */
+ORLKIT_API int32_t OrlLiveCheck(const char* url, char* why, uint32_t whySize);
+/* The URL forms this stand-in takes, for messages: "modbus-tcp://HOST[:PORT][/UNIT] or ...". */
+ORLKIT_API const char* OrlLiveUrlForms(void);
 
 /* The next times calls of kind (or every call while times is 0) to target return result
  * without doing anything else. A later injection for the same kind and target replaces it. */

@@ -1,6 +1,6 @@
 // A log of kSize entries of one kind, numbered from the last clear: the stand-in keeps its
 // messages and its block calls in one each. A ring keeps the last kSize entries (the calls);
-// with kKeepFirst the log keeps the first kSize and only counts the rest (the messages, so
+// with Keep::kFirst the log keeps the first kSize and only counts the rest (the messages, so
 // that the first of a flood, which say where it began, are never the ones lost). The caller
 // holds the stand-in's lock.
 #ifndef ORLKIT_RING_LOG_H

@@ -1,11 +1,14 @@
-// The state of our stand-in host library: simulated targets, injections and the logs of
-// messages and calls, behind one lock so that several driver instances may call at once.
-// Fixed arrays only, so that no call the driver makes allocates. Every other room of the
-// stand-in reaches the state through here, and none through another.
+// The state of our stand-in host library: its target slots (each with its kind and that
+// kind's state), the device connections of live targets, injections and the logs of messages
+// and calls, behind one lock so that several driver instances may call at once. The lock guards
+// this state only: a call that waits for a device takes its connection (busy) under the lock
+// and uses it without. Fixed arrays only, so that no call the driver makes allocates. Every
+// other room of the stand-in reaches the state through here, and none through another.
 #ifndef ORLKIT_SIM_STATE_H
 #define ORLKIT_SIM_STATE_H
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 
@@ -13,6 +16,8 @@
 #include "orlkit/ring_log.h"
 
 namespace orlkit {
+
+struct TargetKind;
 
 struct Area {
   char name[ORL_SIM_AREA_NAME];  // empty: slot free
@@ -26,12 +31,43 @@ struct Injection {
   uint32_t timesLeft;  // 0: every call
 };
 
+// What a live target's URL names; each kind fills the fields it has.
+struct Endpoint {
+  char name[ORL_SIM_NAME_SIZE];  // a host (TCP) or a serial device (RTU)
+  uint32_t port;                 // TCP
+  uint32_t unit;
+  uint32_t baud;  // RTU: the line's settings
+  char parity;
+  uint32_t dataBits;
+  uint32_t stopBits;
+};
+
+// A live target as a transfer needs it, copied out of its slot for the time of one call.
+struct LiveTarget {
+  Endpoint endpoint;
+  uint32_t timeoutMs;
+};
+
+// A connection to a device: a TCP connection, or a serial line that targets share. A call takes
+// it (busy) under the lock and uses it without; detaching waits until it is given back.
+struct Connection {
+  void* link;                     // the protocol library's handle; null: slot free
+  bool open;                      // connected (TCP) or opened (a serial line)
+  bool busy;                      // a call is using it, outside the lock
+  uint32_t users;                 // targets attached to it
+  char key[ORL_SIM_DEVICE_SIZE];  // a shared line's device and settings; "" for one of its own
+};
+
 struct Target {
-  bool installed;
+  const TargetKind* kind;   // null: nothing installed
+  Injection injections[4];  // by call kind, ORL_SIM_ANY_CALL included
+  // A simulated target:
   bool acceptAll;
   uint32_t elementSize;
   Area areas[ORL_SIM_AREAS];
-  Injection injections[4];  // by call kind, ORL_SIM_ANY_CALL included
+  // A live target:
+  LiveTarget live;
+  Connection* connection;
 };
 
 // Copy-only mode, the benchmarks' one switch: read without the lock by err and the block
@@ -44,6 +80,7 @@ struct CopyOnlyMode {
 
 struct SimState {
   std::mutex mutex;
+  std::condition_variable connectionGivenBack;
   bool echo = true;
   bool logging = true;
   OrlSimMessageSink sink = nullptr;
@@ -53,14 +90,22 @@ struct SimState {
   OrlSimDropped dropped[ORL_SIM_DROPPED_KINDS];
   RingLog<OrlSimCall, ORL_SIM_LOG_ENTRIES> calls;
   Target targets[ORL_SIM_TARGETS];
+  Connection connections[ORL_SIM_TARGETS];  // at most one a target
   CopyOnlyMode copyOnly;
 };
 
 SimState& State();
 
-// Back to the start (no target, no injection, logs empty, echo on, no sink, copy-only off);
-// the caller holds the lock.
-void ResetState(SimState& state);
+// A connection slot that no target uses; null when every one is taken. The lock is held.
+Connection* FreeConnection(SimState& state);
+
+// Waits (giving the lock up meanwhile) until no call uses the target's connection, then
+// detaches whatever serves the target and leaves it uninstalled; lock holds the state's lock.
+void DetachTarget(std::unique_lock<std::mutex>& lock, SimState& state, uint32_t target);
+
+// Back to the start (every target detached, no injection, logs empty, echo on, no sink,
+// copy-only off); lock holds the state's lock.
+void ResetState(std::unique_lock<std::mutex>& lock, SimState& state);
 
 }  // namespace orlkit
 

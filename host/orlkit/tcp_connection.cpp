@@ -18,6 +18,8 @@
 
 #include <cerrno>
 
+#include "orlkit/orlkit_sim.h"
+
 namespace orlkit {
 namespace {
 
@@ -48,15 +50,15 @@ bool StillConnecting(int error) { return error == EINPROGRESS; }
 bool IsRefusal(int error) { return error == ECONNREFUSED; }
 #endif
 
-ConnectFailure FailureOf(int error) {
-  return IsRefusal(error) ? ConnectFailure::kRefused : ConnectFailure::kOther;
+uint32_t FailureOf(int error) {
+  return IsRefusal(error) ? ORL_SIM_FAILURE_REFUSED : ORL_SIM_FAILURE_OTHER;
 }
 
-Socket TryAddress(const addrinfo& address, uint32_t timeoutMs, ConnectFailure& failure) {
+Socket TryAddress(const addrinfo& address, uint32_t timeoutMs, uint32_t& failure) {
   const Socket s = socket(address.ai_family, SOCK_STREAM, address.ai_protocol);
   if (s == kNoSocket || !MakeNonBlocking(s)) {
     if (s != kNoSocket) CloseSocket(s);
-    failure = ConnectFailure::kOther;
+    failure = ORL_SIM_FAILURE_OTHER;
     return kNoSocket;
   }
   // Requests are small and answered one by one: send each at once.
@@ -81,7 +83,7 @@ Socket TryAddress(const addrinfo& address, uint32_t timeoutMs, ConnectFailure& f
   const int ready = select(static_cast<int>(s) + 1, nullptr, &writable, &failed, &wait);
   if (ready <= 0) {
     CloseSocket(s);
-    failure = ready == 0 ? ConnectFailure::kTimedOut : ConnectFailure::kOther;
+    failure = ready == 0 ? ORL_SIM_FAILURE_CONNECT : ORL_SIM_FAILURE_OTHER;
     return kNoSocket;
   }
   int pending = 0;
@@ -113,16 +115,16 @@ void StopSockets() {
 }
 
 int OpenTcpConnection(const char* host, const char* service, uint32_t timeoutMs,
-                      ConnectFailure& failure) {
+                      uint32_t& failure) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* addresses = nullptr;
   if (getaddrinfo(host, service, &hints, &addresses) != 0 || addresses == nullptr) {
-    failure = ConnectFailure::kNameNotResolved;
+    failure = ORL_SIM_FAILURE_NAME;
     return -1;
   }
-  failure = ConnectFailure::kOther;
+  failure = ORL_SIM_FAILURE_OTHER;
   Socket connected = kNoSocket;
   for (const addrinfo* address = addresses; address != nullptr && connected == kNoSocket;
        address = address->ai_next) {
@@ -130,7 +132,7 @@ int OpenTcpConnection(const char* host, const char* service, uint32_t timeoutMs,
   }
   freeaddrinfo(addresses);
   if (connected == kNoSocket) return -1;
-  failure = ConnectFailure::kNone;
+  failure = ORL_SIM_FAILURE_NONE;
   return static_cast<int>(connected);
 }
 

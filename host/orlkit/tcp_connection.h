@@ -10,23 +10,14 @@
 
 namespace orlkit {
 
-enum class ConnectFailure {
-  kNone,
-  kNameNotResolved,
-  kRefused,
-  kTimedOut,
-  kOther,
-};
-
 // Winsock's reference count on Windows; nothing elsewhere. Each successful start is paired
 // with one stop.
 bool StartSockets();
 void StopSockets();
 
 // Opens a non-blocking TCP connection to host:service within timeoutMs; the socket, or -1 with
-// failure set.
-int OpenTcpConnection(const char* host, const char* service, uint32_t timeoutMs,
-                      ConnectFailure& failure);
+// failure set to why (ORL_SIM_FAILURE_NAME, _REFUSED, _CONNECT or _OTHER).
+int OpenTcpConnection(const char* host, const char* service, uint32_t timeoutMs, uint32_t& failure);
 
 // Before a transfer: forgets the last socket error. After a failed one: the error as errno
 // names it. Windows keeps a socket's error apart from errno, so its code is mapped to the errno

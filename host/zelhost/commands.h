@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "orlkit/plain_text.h"
 #include "zelhost/host_session.h"
 #include "zelhost/text_format.h"
 #include "zelstr/host_interface.h"
@@ -30,9 +31,9 @@ std::string RunHelp();
 std::string SwapsHelp();
 
 // Reads a whole decimal number within [low, high]; false with why ("'x' is not a whole
-// number", "'100000000000' is out of range, LOW to HIGH") on anything else.
-bool ReadWholeNumber(const std::string& text, long long low, long long high, long long& value,
-                     std::string& why);
+// number (1 to 247)", "'100000000000' is out of range (1 to 247)") on anything else: the
+// stand-in's own reading, so that its URLs and zelhost's options read alike.
+using orlkit::ReadWholeNumber;
 
 // True for a name that names a file in the current folder: not empty, not "." or "..", no
 // folder separator, no drive, no control character.

@@ -23,8 +23,10 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const GateFacts& facts) 
   LiveRead live;
   live.result = read.result;
   live.messages = read.messages;
-  if (!read.blockCalls.empty()) live.failure = read.blockCalls.back().failure;
-  live.why = FailureExplained(facts.target, live.failure);
+  if (!read.blockCalls.empty()) {
+    live.failure = read.blockCalls.back().failure;
+    live.why = FailureExplained(read.blockCalls.back());
+  }
   if (read.result != ZEL_RESULT_DONE) return live;
   live.targetBytes = TargetBytes(read);
   live.text = gate.value;

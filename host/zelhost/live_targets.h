@@ -1,7 +1,8 @@
-// Live targets for zelhost: a target number served by a real Modbus device, named as
-// modbus-tcp://HOST[:PORT][/UNIT] or modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&
-// stop=1|2], given as --target N=URL with --timeout MS on every command, or as 'target N URL'
-// in a scenario.
+// Live targets for zelhost: a target number served by a device that a URL names, in the forms
+// that the stand-in's kinds of target take (modbus-tcp://HOST[:PORT][/UNIT],
+// modbus-rtu:DEVICE[?...]), given as --target N=URL with --timeout MS on every command, or as
+// 'target N URL' in a scenario; and why a call to one failed, in words, from what the
+// stand-in's record of the call says of the device and the failure.
 #ifndef ZELHOST_LIVE_TARGETS_H
 #define ZELHOST_LIVE_TARGETS_H
 
@@ -9,38 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "zelhost/commands.h"
+#include "orlkit/orlkit_sim.h"
 #include "zelhost/options.h"
 
 namespace zelhost {
 
-constexpr uint32_t kModbusDefaultPort = 502;
-constexpr uint32_t kModbusDefaultUnit = 1;
 constexpr uint32_t kDefaultTimeoutMs = 1000;
-
-struct ModbusEndpoint {
-  bool serial = false;  // RTU on a serial line, else TCP
-  std::string host;     // TCP: a name or an address; an IPv6 address without its brackets
-  uint32_t port = kModbusDefaultPort;
-  uint32_t unit = kModbusDefaultUnit;
-  // RTU: the line and its settings (Modbus's own default framing: 19200 baud, 8E1).
-  std::string device;  // /dev/ttyUSB0, COM5
-  uint32_t baud = 19200;
-  char parity = 'E';
-  uint32_t dataBits = 8;
-  uint32_t stopBits = 1;
-};
-
-// The URL forms, for messages.
-extern const char kModbusUrlForms[];
-
-// Reads modbus-tcp://HOST[:PORT][/UNIT] (an IPv6 address in brackets) or
-// modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]; false with why.
-bool ReadModbusUrl(const std::string& text, ModbusEndpoint& endpoint, std::string& why);
 
 struct LiveTarget {
   uint32_t target;
-  ModbusEndpoint endpoint;
+  std::string url;
 };
 
 struct LiveOptions {
@@ -48,25 +27,29 @@ struct LiveOptions {
   uint32_t timeoutMs = kDefaultTimeoutMs;
 };
 
-// Takes a given --target N=URL or --timeout MS: 1 taken, 0 not one of them, -1 wrong (why
-// says what).
+// Takes a given --target N=URL (its URL checked by the stand-in) or --timeout MS: 1 taken, 0
+// not one of them, -1 wrong (why says what).
 int TakeLiveOption(const Given& given, LiveOptions& options, std::string& why);
 
-// Serves target by the device; false with why (among them: this build has no Modbus support).
-bool AttachLiveTarget(uint32_t target, const ModbusEndpoint& endpoint, uint32_t timeoutMs,
+// Serves target by the device that url names; false with why (among them: this build has no
+// Modbus support).
+bool AttachLiveTarget(uint32_t target, const std::string& url, uint32_t timeoutMs,
                       std::string& why);
 
 // Attaches every --target; false with why at the first that fails.
 bool AttachLiveTargets(const LiveOptions& options, std::string& why);
 
-// Why a call to the live target failed, as the stand-in tells it (ORL_SIM_FAILURE_*), in words
-// that name the device: "127.0.0.1:1502 refused the connection", "connected to ..., but no
-// answer within 1000 ms: is unit 7 right?". "" for no failure.
-std::string FailureExplained(uint32_t target, uint32_t failure);
+// Why a call to a live target failed, from its record: the failure (ORL_SIM_FAILURE_*) in words
+// that name the device, "127.0.0.1:1502 refused the connection", "connected to ..., but no
+// answer within 1000 ms: is unit 7 right?". "" when the call records no failure.
+std::string FailureExplained(const OrlSimCall& call);
 
 // The failure's short name for JSON: "nameNotResolved", "refused", "connectTimedOut",
-// "noAnswer", "reset", "other"; "" for none.
+// "noAnswer", "reset", "other", "serialLine"; "" for none.
 std::string FailureKind(uint32_t failure);
+
+// What a live target's result means, for a read that zelhost makes itself.
+std::string LiveResultMeaning(uint32_t result);
 
 }  // namespace zelhost
 

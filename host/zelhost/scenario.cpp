@@ -181,12 +181,13 @@ void Scenario::ExpectSyntax(bool condition) {
   if (!condition) Fail("expected " + Forms(command_->syntax));
 }
 
-void Scenario::ExplainFailure(const HostGate& gate, const CallOutcome& outcome) {
-  const uint32_t failure = outcome.blockCalls.empty() ? 0 : outcome.blockCalls.back().failure;
-  if (failure == ORL_SIM_FAILURE_NONE) return;
-  const std::string why = FailureExplained(gate.definition.targetNumber, failure);
+void Scenario::ExplainFailure(const CallOutcome& outcome) {
+  if (outcome.blockCalls.empty()) return;
+  const OrlSimCall& call = outcome.blockCalls.back();
+  if (call.failure == ORL_SIM_FAILURE_NONE) return;
+  const std::string why = FailureExplained(call);
   report_.Say("why: " + why);
-  report_.Note("failure", {{"kind", FailureKind(failure)}, {"text", why}});
+  report_.Note("failure", {{"kind", FailureKind(call.failure)}, {"text", why}});
 }
 
 void Scenario::SettlePending() {
@@ -216,12 +217,14 @@ void Scenario::Target(const Words& words) {
     OrlSimUninstall(target);
     return;
   }
-  if (words[2].text.rfind("modbus-tcp:", 0) == 0 || words[2].text.rfind("modbus-rtu:", 0) == 0) {
+  if (words[2].text.find(':') != std::string::npos) {  // a URL
     ExpectSyntax(words.size() == 3);
-    ModbusEndpoint endpoint;
+    char said[ORL_SIM_WHY_SIZE];
+    if (OrlLiveCheck(words[2].text.c_str(), said, sizeof(said)) != 0) {
+      Fail("expected " + std::string(said));
+    }
     std::string why;
-    if (!ReadModbusUrl(words[2].text, endpoint, why)) Fail("expected " + why);
-    if (!AttachLiveTarget(target, endpoint, liveTimeoutMs_, why)) Fail(why);
+    if (!AttachLiveTarget(target, words[2].text, liveTimeoutMs_, why)) Fail(why);
     return;
   }
   ExpectSyntax(Is(words, 2, "size") && words.size() >= 4 && words.size() <= 5);
@@ -472,7 +475,7 @@ void Scenario::Write(const Words& words) {
   const CallOutcome outcome = session_.Transfer(gate, true);
   lastGate_ = &gate;
   Outcome("SingleWrite", outcome);
-  ExplainFailure(gate, outcome);
+  ExplainFailure(outcome);
   const Bytes target = TargetBytes(outcome);
   report_.Note("gate", Escape(words[1].text));
   report_.Note("hostBytes", HexString(GateBytes(gate)));
@@ -487,7 +490,7 @@ void Scenario::Read(const Words& words) {
   const CallOutcome outcome = session_.Transfer(gate, false);
   lastGate_ = &gate;
   Outcome("SingleRead", outcome);
-  ExplainFailure(gate, outcome);
+  ExplainFailure(outcome);
   const Bytes target = TargetBytes(outcome);
   report_.Note("gate", Escape(words[1].text));
   report_.Note("targetBytes", HexString(target));

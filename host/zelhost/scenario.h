@@ -64,7 +64,7 @@ class Scenario {
   void Outcome(const std::string& request, const CallOutcome& outcome);
   void SettlePending();
   // Why a read or write of a live target failed, beside the driver's message.
-  void ExplainFailure(const HostGate& gate, const CallOutcome& outcome);
+  void ExplainFailure(const CallOutcome& outcome);
 
   Bytes ValueOf(const Words& words, std::size_t at);
   HostGate& GateNamed(const Word& name);

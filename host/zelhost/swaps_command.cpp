@@ -29,9 +29,10 @@ const Option kExpect = {"--expect", "TEXT",
                         "say which element sizes and swap codes turn the bytes into TEXT", false};
 const Option kJson = {"--json", nullptr, "print one JSON document instead (docs/json.md)", false};
 const Option kLive = {"--live", "URL",
-                      "read the bytes from a Modbus TCP device instead: COUNT registers at\n"
-                      "ADDRESS (HR<n> or IR<n>, .H or .L for one character per register),\n"
-                      "URL modbus-tcp:// or modbus-rtu: as --target takes it (docs/modbus.md)",
+                      "read the bytes from a Modbus TCP or RTU device instead: COUNT\n"
+                      "registers at ADDRESS (HR<n> or IR<n>, .H or .L for one character per\n"
+                      "register), URL modbus-tcp:// or modbus-rtu: as --target takes it\n"
+                      "(docs/modbus.md)",
                       false};
 const OptionTable kSwapsOptions = {kExpect, kJson, kLive, kTimeoutOption};
 constexpr char kOperands[] = "HEX...|-|ADDRESS COUNT";
@@ -77,31 +78,15 @@ int UsageError(const std::string& why) {
   return kCannotRun;
 }
 
-// What a live target's result says, for a read that zelhost makes itself.
-std::string LiveResultMeaning(uint32_t result) {
-  switch (result) {
-    case ORL_RESULT_REJECTED:
-      return "the device rejects the address (no such registers, or not that many)";
-    case ORL_RESULT_RECOVERY_ERROR:
-      return "the connection broke and was opened again; the read was lost (try again)";
-    case ORL_RESULT_NOT_INSTALLED:
-      return "no such target";
-    case ORL_RESULT_COMM_ERROR:
-      return "communication error (no answer within the timeout, refused or reset)";
-    default:
-      return result > 100 ? "Modbus exception " + std::to_string(result - 100)
-                          : "result " + std::to_string(result);
-  }
-}
-
 // Reads count registers at address (HR<n> or IR<n>, with .D, .H or .L as a gate names them)
-// from a Modbus TCP device: the bytes as its registers hold them, high byte first. The address
-// is checked against the target's syntax before anything is asked of the device.
+// from a Modbus TCP or RTU device: the bytes as its registers hold them, high byte first. The
+// address is checked against the target's syntax before anything is asked of the device.
 int ReadLiveBytes(const std::string& url, const std::string& address, const std::string& count,
                   uint32_t timeoutMs, Bytes& bytes) {
-  ModbusEndpoint endpoint;
   std::string why;
-  if (!ReadModbusUrl(url, endpoint, why)) return UsageError("--live: " + why);
+  char said[ORL_SIM_WHY_SIZE];
+  if (OrlLiveCheck(url.c_str(), said, sizeof(said)) != 0)
+    return UsageError("--live: " + std::string(said));
   orlkit::ModbusAddress parsed{};
   if (!orlkit::ReadModbusAddress(address.c_str(), parsed)) {
     return UsageError("--live: " + Quote(address) +
@@ -125,7 +110,7 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
   constexpr uint32_t kLiveTarget = 0;
   OrlSimReset();
   OrlSimSetEcho(0);
-  if (!AttachLiveTarget(kLiveTarget, endpoint, timeoutMs, why)) {
+  if (!AttachLiveTarget(kLiveTarget, url, timeoutMs, why)) {
     std::cerr << "zelhost swaps: " << why << "\n";
     return kCannotRun;
   }
@@ -135,8 +120,8 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
                           ORL_RESULT_MASK;
   OrlSimCall call{};
   const uint32_t calls = OrlSimCallCount();
-  const uint32_t failure = calls > 0 && OrlSimCallAt(calls - 1, &call) != 0 ? call.failure : 0u;
-  const std::string explained = FailureExplained(kLiveTarget, failure);
+  const std::string explained =
+      calls > 0 && OrlSimCallAt(calls - 1, &call) != 0 ? FailureExplained(call) : "";
   OrlSimReset();
   if (result != ORL_RESULT_DONE) {
     std::cerr << "zelhost swaps: reading " << registers << " registers at " << Quote(address)

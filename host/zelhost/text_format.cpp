@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "orlkit/plain_text.h"
+
 namespace zelhost {
 namespace {
 
@@ -14,31 +16,6 @@ std::string Hex2(uint8_t c) {
   return text;
 }
 
-// mark, when not NUL, is the quote mark around the text: inside it, it is shown as \' or \".
-std::string Escaped(const std::string& text, bool backslashAsIs, char mark = '\0') {
-  std::string out;
-  for (const char ch : text) {
-    const uint8_t c = static_cast<uint8_t>(ch);
-    if (mark != '\0' && ch == mark) {
-      out += '\\';
-      out += ch;
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\\' && !backslashAsIs) {
-      out += "\\\\";
-    } else if (Printable(c)) {
-      out += ch;
-    } else {
-      out += "\\x" + Hex2(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 int HexDigitValue(char c) {
@@ -48,15 +25,15 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-std::string Escape(const std::string& text) { return Escaped(text, false); }
+std::string Escape(const std::string& text) { return orlkit::EscapeText(text, false, '\0'); }
 
-std::string EscapePath(const std::string& path) { return Escaped(path, true); }
+std::string EscapePath(const std::string& path) { return orlkit::EscapeText(path, true, '\0'); }
 
-std::string Quote(const std::string& text, char mark) {
-  return mark + Escaped(text, false, mark) + mark;
+std::string Quote(const std::string& text, char mark) { return orlkit::QuoteText(text, mark); }
+
+std::string QuotePath(const std::string& path) {
+  return '\'' + orlkit::EscapeText(path, true, '\'') + '\'';
 }
-
-std::string QuotePath(const std::string& path) { return '\'' + Escaped(path, true, '\'') + '\''; }
 
 std::size_t NonNulBytes(const Bytes& bytes) {
   std::size_t count = 0;

@@ -1,0 +1,130 @@
+// Simulated target drivers: a target keeps named memory areas; an address names an area, a
+// read copies count elements of the target's element size out of it and a write copies them
+// in, never beyond the area and never more than 80 bytes. Served under the state's lock, as
+// the memory is the state's.
+#include <cstring>
+
+#include "orlkit/target_kind.h"
+
+namespace orlkit {
+namespace {
+
+void CopyName(char* out, std::size_t size, const char* text) {
+  std::size_t used = 0;
+  while (text[used] != '\0' && used + 1 < size) {
+    out[used] = text[used];
+    ++used;
+  }
+  out[used] = '\0';
+}
+
+Area* FindArea(Target& target, const char* name) {
+  for (Area& area : target.areas) {
+    if (area.name[0] != '\0' && std::strcmp(area.name, name) == 0) {
+      return &area;
+    }
+  }
+  return nullptr;
+}
+
+bool Serve(Target& target, const Request& request, OrlSimCall& call) {
+  Area* area = FindArea(target, request.address);
+  const uint64_t bytes = uint64_t{request.count} * target.elementSize;
+  if (area == nullptr) {
+    call.result =
+        request.kind == ORL_SIM_PARSE && target.acceptAll ? ORL_RESULT_DONE : ORL_RESULT_REJECTED;
+    return true;
+  }
+  if (bytes > area->size || bytes > ORL_SIM_MAX_TRANSFER) {
+    call.result = ORL_RESULT_REJECTED;
+    return true;
+  }
+  if (request.kind == ORL_SIM_READ) std::memcpy(request.buffer, area->memory, bytes);
+  if (request.kind == ORL_SIM_WRITE) std::memcpy(area->memory, request.buffer, bytes);
+  if (request.buffer != nullptr) {
+    std::memcpy(call.bytes, request.buffer, bytes);
+    call.moved = static_cast<uint32_t>(bytes);
+  }
+  call.result = ORL_RESULT_DONE;
+  return true;
+}
+
+// A simulated target keeps its areas when it is uninstalled, for a later install.
+void Detach(Target&) {}
+
+void Describe(const Target&, OrlSimTargetInfo& info) { info.kind = ORL_SIM_KIND_SIMULATED; }
+
+SimState& LockedState(std::unique_lock<std::mutex>& lock) {
+  SimState& state = State();
+  lock = std::unique_lock<std::mutex>(state.mutex);
+  return state;
+}
+
+}  // namespace
+
+const TargetKind kSimulatedKind = {
+    ORL_SIM_KIND_SIMULATED,
+    nullptr,  // scheme: installed, not attached by URL
+    nullptr,  // urlForm
+    nullptr,  // readUrl
+    nullptr,  // attach
+    Serve,    // answer: every call, from memory
+    nullptr,  // transfer
+    Detach,   // detach
+    Describe  // describe
+};
+
+}  // namespace orlkit
+
+extern "C" ORLKIT_API int32_t OrlSimInstall(uint32_t target, uint32_t elementSize,
+                                            int32_t acceptAll) {
+  if (target >= ORL_SIM_TARGETS) return -1;
+  if (elementSize != 1 && elementSize != 2 && elementSize != 4) return -1;
+  std::unique_lock<std::mutex> lock;
+  orlkit::SimState& state = orlkit::LockedState(lock);
+  orlkit::DetachTarget(lock, state, target);  // simulated or live, never both
+  orlkit::Target& slot = state.targets[target];
+  slot.kind = &orlkit::kSimulatedKind;
+  slot.acceptAll = acceptAll != 0;
+  slot.elementSize = elementSize;
+  return 0;
+}
+
+extern "C" ORLKIT_API uint32_t OrlSimElementSize(uint32_t target) {
+  if (target >= ORL_SIM_TARGETS) return 0;
+  std::unique_lock<std::mutex> lock;
+  const orlkit::Target& slot = orlkit::LockedState(lock).targets[target];
+  return slot.kind == &orlkit::kSimulatedKind ? slot.elementSize : 0;
+}
+
+extern "C" ORLKIT_API uint8_t* OrlSimAddArea(uint32_t target, const char* name, uint32_t size) {
+  if (target >= ORL_SIM_TARGETS || name == nullptr || name[0] == '\0' ||
+      std::strlen(name) >= ORL_SIM_AREA_NAME || size > ORL_SIM_AREA_SIZE) {
+    return nullptr;
+  }
+  std::unique_lock<std::mutex> lock;
+  orlkit::Target& slot = orlkit::LockedState(lock).targets[target];
+  orlkit::Area* area = orlkit::FindArea(slot, name);
+  if (area == nullptr) {
+    for (orlkit::Area& free : slot.areas) {
+      if (free.name[0] == '\0') {
+        area = &free;
+        break;
+      }
+    }
+    if (area == nullptr) return nullptr;
+    orlkit::CopyName(area->name, sizeof(area->name), name);
+  }
+  area->size = size;
+  std::memset(area->memory, 0, sizeof(area->memory));
+  return area->memory;
+}
+
+extern "C" ORLKIT_API uint8_t* OrlSimFindArea(uint32_t target, const char* name, uint32_t* size) {
+  if (target >= ORL_SIM_TARGETS || name == nullptr) return nullptr;
+  std::unique_lock<std::mutex> lock;
+  orlkit::Area* area = orlkit::FindArea(orlkit::LockedState(lock).targets[target], name);
+  if (area == nullptr) return nullptr;
+  if (size != nullptr) *size = area->size;
+  return area->memory;
+}

@@ -1,0 +1,115 @@
+// Which kind serves each target: the table of kinds that URLs name, attaching a live target by
+// its URL, removing a target, and the results injected in place of any kind's.
+#include <cstring>
+
+#include "orlkit/plain_text.h"
+#include "orlkit/sim_state.h"
+#include "orlkit/target_kind.h"
+
+namespace orlkit {
+
+const TargetKind* const kKinds[] = {
+    &kModbusTcpKind,  // modbus-tcp://
+    &kModbusRtuKind,  // modbus-rtu:
+    nullptr,
+};
+
+const TargetKind* KindOfUrl(const std::string& url) {
+  for (const TargetKind* const* kind = kKinds; *kind != nullptr; ++kind) {
+    if (url.compare(0, std::strlen((*kind)->scheme), (*kind)->scheme) == 0) return *kind;
+  }
+  return nullptr;
+}
+
+const std::string& UrlForms() {
+  static const std::string forms = [] {
+    std::string text;
+    for (const TargetKind* const* kind = kKinds; *kind != nullptr; ++kind) {
+      text += (text.empty() ? "" : " or ") + std::string((*kind)->urlForm);
+    }
+    return text;
+  }();
+  return forms;
+}
+
+namespace {
+
+void Tell(const std::string& why, char* out, uint32_t size) {
+  if (out == nullptr || size == 0) return;
+  const std::size_t length = why.size() < size - 1 ? why.size() : size - 1;
+  std::memcpy(out, why.data(), length);
+  out[length] = '\0';
+}
+
+// Reads url with the kind it names; null with why when none takes it.
+const TargetKind* ReadUrl(const std::string& url, Endpoint& endpoint, std::string& why) {
+  const TargetKind* kind = KindOfUrl(url);
+  if (kind == nullptr) {
+    why = QuoteText(url) + " is not a Modbus URL: " + UrlForms();
+    return nullptr;
+  }
+  return kind->readUrl(url, endpoint, why) ? kind : nullptr;
+}
+
+}  // namespace
+}  // namespace orlkit
+
+extern "C" ORLKIT_API int32_t OrlLiveCheck(const char* url, char* why, uint32_t whySize) {
+  orlkit::Endpoint endpoint{};
+  std::string said;
+  if (orlkit::ReadUrl(url != nullptr ? url : "", endpoint, said) != nullptr) return 0;
+  orlkit::Tell(said, why, whySize);
+  return -1;
+}
+
+extern "C" ORLKIT_API int32_t OrlLiveAttach(uint32_t target, const char* url, uint32_t timeoutMs,
+                                            char* why, uint32_t whySize) {
+  std::string said;
+  if (target >= ORL_SIM_TARGETS || timeoutMs == 0) {
+    orlkit::Tell("no such target, or no time to wait", why, whySize);
+    return -1;
+  }
+  orlkit::Endpoint endpoint{};
+  const orlkit::TargetKind* kind = orlkit::ReadUrl(url != nullptr ? url : "", endpoint, said);
+  if (kind == nullptr) {
+    orlkit::Tell(said, why, whySize);
+    return -1;
+  }
+  orlkit::SimState& state = orlkit::State();
+  std::unique_lock<std::mutex> lock(state.mutex);
+  orlkit::DetachTarget(lock, state, target);
+  orlkit::Target& slot = state.targets[target];
+  slot.live = orlkit::LiveTarget{endpoint, timeoutMs};
+  const int32_t attached = kind->attach(state, slot, said);
+  if (attached != 0) {
+    orlkit::Tell(said, why, whySize);
+    return attached;
+  }
+  slot.kind = kind;
+  return 0;
+}
+
+extern "C" ORLKIT_API const char* OrlLiveUrlForms(void) { return orlkit::UrlForms().c_str(); }
+
+extern "C" ORLKIT_API void OrlSimUninstall(uint32_t target) {
+  if (target >= ORL_SIM_TARGETS) return;
+  orlkit::SimState& state = orlkit::State();
+  std::unique_lock<std::mutex> lock(state.mutex);
+  orlkit::DetachTarget(lock, state, target);
+}
+
+extern "C" ORLKIT_API void OrlSimInject(uint32_t kind, uint32_t target, uint32_t result,
+                                        uint32_t times) {
+  if (target >= ORL_SIM_TARGETS || kind > ORL_SIM_WRITE) return;
+  orlkit::SimState& state = orlkit::State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.targets[target].injections[kind] = orlkit::Injection{true, result, times};
+}
+
+extern "C" ORLKIT_API void OrlSimClearInjections(void) {
+  orlkit::SimState& state = orlkit::State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  for (orlkit::Target& target : state.targets) {
+    for (orlkit::Injection& injection : target.injections) injection = orlkit::Injection{};
+  }
+}
