@@ -9,10 +9,11 @@
 #include <string>
 
 #include "fuzz_host.h"
-#include "zelhost/commands.h"
-#include "zelhost/hex_dump.h"
-#include "zelhost/plausibility.h"
-#include "zelhost/scenario_lexer.h"
+#include "orlkit/plain_text.h"
+#include "zelhost/model/plausibility.h"
+#include "zelhost/scenario/scenario_lexer.h"
+#include "zelhost/session/scratch_directory.h"
+#include "zelhost/text/hex_dump.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void CheckShown(const std::string& text) {
   (void)zelhost::Plausibility(text);
   long long value = 0;
   std::string why;
-  if (!zelhost::ReadWholeNumber(text, INT32_MIN, INT32_MAX, value, why)) {
+  if (!orlkit::ReadWholeNumber(text, INT32_MIN, INT32_MAX, value, why)) {
     FUZZ_CHECK(!why.empty());
   } else {
     FUZZ_CHECK(value >= INT32_MIN && value <= INT32_MAX);

@@ -43,6 +43,14 @@ expect("${run}" 0 summary findings)
 expect("${run}" "LOT 2026-12-11 A" requests 3 text)
 expect("${run}" "4C 4F 54 20 32 30 32 36 2D 31 32 2D 31 31 20 41" requests 3 targetBytes)
 expect("${run}" ON expectations 0 met)
+# Everything the text shows: the cold start's width and swap codes, GetZelInfo's texts, and the
+# steps that ask the driver nothing (echo, show, intfile).
+expect("${run}" 8 requests 0 gasLength)
+expect("${run}" 3 requests 0 swapCodes 4)
+expect("${run}" "String gates communication drv" requests 51 name)
+expect("${run}" "Uses any other communication driver that supports block write" requests 51 description)
+expect("${run}" show notes 4 command)
+expect("${run}" DB10 notes 4 area)
 
 zelhost_json(failed run --json tests/scenarios/failed_expect.zel)
 expect("${failed}" 1 exitStatus)

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "orlkit/orlkit_sim.h"
-#include "zelhost/driver_loader.h"
+#include "zelhost/session/driver_loader.h"
 
 #ifdef _WIN32
 #include <process.h>

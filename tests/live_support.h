@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "zelhost/host_session.h"
+#include "zelhost/session/host_session.h"
 
 namespace live {
 

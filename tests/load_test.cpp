@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host_fixture.h"
-#include "zelhost/driver_loader.h"
+#include "zelhost/session/driver_loader.h"
 
 // The library as zelhost loads it: beside this program, with the platform's own loader.
 ZelMainFunction DriverEntry() {

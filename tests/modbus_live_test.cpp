@@ -23,8 +23,8 @@
 #include "live_support.h"
 #include "loopback.h"
 #include "orlkit/orlkit_sim.h"
-#include "zelhost/driver_loader.h"
-#include "zelhost/host_session.h"
+#include "zelhost/session/driver_loader.h"
+#include "zelhost/session/host_session.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The swap finder's plausibility model: a plant text stored under every element size and swap
 // code that changes its bytes ranks first among all the readings those bytes give, in at
 // least 99 of 100 cases for each set (upper case, lower case, mixed case, padded with blanks).
-#include "zelhost/plausibility.h"
+#include "zelhost/model/plausibility.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "plant_labels.h"
+#include "zelhost/analysis/readings.h"
 #include "zelstr_rules.h"
 
 namespace {

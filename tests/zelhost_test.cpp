@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "orlkit/orlkit_sim.h"
-#include "zelhost/commands.h"
-#include "zelhost/driver_loader.h"
-#include "zelhost/hex_dump.h"
-#include "zelhost/json_output.h"
-#include "zelhost/live_targets.h"
-#include "zelhost/options.h"
-#include "zelhost/scenario_lexer.h"
-#include "zelhost/text_format.h"
+#include "orlkit/plain_text.h"
+#include "zelhost/commands/commands.h"
+#include "zelhost/commands/options.h"
+#include "zelhost/reports/json_output.h"
+#include "zelhost/scenario/scenario_lexer.h"
+#include "zelhost/session/driver_loader.h"
+#include "zelhost/session/live_targets.h"
+#include "zelhost/session/scratch_directory.h"
+#include "zelhost/text/hex_dump.h"
+#include "zelhost/text/text_format.h"
 
 namespace {
 
@@ -112,7 +114,7 @@ TEST(ZelhostInput, WholeNumbersSayWhatIsWrong) {
     SCOPED_TRACE(c.text);
     long long value = 0;
     std::string why;
-    EXPECT_EQ(zelhost::ReadWholeNumber(c.text, INT32_MIN, INT32_MAX, value, why), c.read);
+    EXPECT_EQ(orlkit::ReadWholeNumber(c.text, INT32_MIN, INT32_MAX, value, why), c.read);
     if (c.read) {
       EXPECT_EQ(value, c.value);
     } else {
@@ -289,43 +291,61 @@ TEST(LiveTargets, SerialSettingsSayWhatIsAllowed) {
 TEST(LiveTargets, OptionsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> arguments;
-    int taken;
+    std::size_t targets;
     const char* why;
   } const cases[] = {
       {{"--target", "3=modbus-tcp://plc"}, 1, ""},
-      {{"--timeout", "250"}, 1, ""},
+      {{"--timeout", "250"}, 0, ""},
       {{"--quiet"}, 0, ""},
-      {{"--target"}, -1, "--target needs a value"},
-      {{"--target", "modbus-tcp://plc"}, -1, "--target takes N=URL (modbus-tcp://"},
-      {{"--target", "16=modbus-tcp://plc"}, -1, "out of range (0 to 15)"},
-      {{"--target", "3=tcp://plc"}, -1, "is not a Modbus URL: modbus-tcp://"},
-      {{"--target", "3=modbus-rtu:COM5?parity=X"}, -1, "parity in"},
-      {{"--timeout", "0"}, -1, "--timeout takes milliseconds"},
+      {{"--target"}, 0, "--target needs a value"},
+      {{"--target", "modbus-tcp://plc"}, 0, "--target takes N=URL (modbus-tcp://"},
+      {{"--target", "16=modbus-tcp://plc"}, 0, "out of range (0 to 15)"},
+      {{"--target", "3=tcp://plc"}, 0, "is not a Modbus URL: modbus-tcp://"},
+      {{"--target", "3=modbus-rtu:COM5?parity=X"}, 0, "parity in"},
+      {{"--timeout", "0"}, 0, "--timeout takes milliseconds"},
   };
-  const zelhost::Option quiet = {"--quiet", nullptr, "", false};
-  const zelhost::OptionTable table = {zelhost::kTargetOption, zelhost::kTimeoutOption, quiet};
+  struct Settings : zelhost::CommonSettings {};
+  const zelhost::OptionTable<Settings> table = {zelhost::TargetRow<Settings>(),
+                                                zelhost::TimeoutRow<Settings>(),
+                                                zelhost::QuietRow<Settings>("")};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
-    zelhost::LiveOptions options;
+    Settings settings;
     std::string why;
-    std::vector<zelhost::Given> given;
-    int taken = -1;
-    if (zelhost::ReadArguments(c.arguments, table, given, why)) {
-      ASSERT_EQ(given.size(), 1u);
-      taken = zelhost::TakeLiveOption(given[0], options, why);
-    }
-    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(zelhost::ReadArguments(c.arguments, table, settings, why), c.why[0] == '\0');
+    EXPECT_EQ(settings.live.targets.size(), c.targets);
     EXPECT_NE(why.find(c.why), std::string::npos) << why;
   }
 }
 
+// Settings that record what the options and operands gave them, in order.
+struct RecordedSettings : zelhost::CommonSettings {
+  std::string read;  // "name=value" and "operand" in order
+  void Record(const std::string& text) { read += (read.empty() ? "" : " ") + text; }
+  void TakeOperand(const std::string& operand) { Record(operand); }
+};
+
 // One table per command: options in any position, in the order given, operands among them
 // ("-" is one); an unknown option is named as such, whatever it looks like.
 TEST(Options, TakenInAnyPositionAndUnknownOnesNamed) {
-  const zelhost::Option dir = {"--dir", "DIR", "where", false};
-  const zelhost::Option quiet = {"--quiet", nullptr, "less", false};
-  const zelhost::Option live = {"--live", "URL", "a device\nits URL", true};
-  const zelhost::OptionTable table = {dir, quiet, live};
+  using Settings = RecordedSettings;
+  const zelhost::OptionTable<Settings> table = {
+      {{"--dir", "DIR", "where", false},
+       [](Settings& settings, const std::string& value, std::string&) {
+         settings.Record("--dir=" + value);
+         return true;
+       }},
+      {{"--quiet", nullptr, "less", false},
+       [](Settings& settings, const std::string&, std::string&) {
+         settings.Record("--quiet=");
+         return true;
+       }},
+      {{"--live", "URL", "a device\nits URL", true},
+       [](Settings& settings, const std::string& value, std::string&) {
+         settings.Record("--live=" + value);
+         return true;
+       }},
+  };
   struct Case {
     std::vector<std::string> arguments;
     const char* read;  // "name=value" and "operand" in order, or the error
@@ -338,22 +358,14 @@ TEST(Options, TakenInAnyPositionAndUnknownOnesNamed) {
       {{"--dir"}, "--dir needs a value (DIR)"},
   };
   for (const Case& c : cases) {
-    std::vector<zelhost::Given> given;
+    Settings settings;
     std::string why;
-    std::string read;
-    if (zelhost::ReadArguments(c.arguments, table, given, why)) {
-      for (const zelhost::Given& item : given) {
-        read += (read.empty() ? "" : " ") +
-                (item.option != nullptr ? std::string(item.option->name) + "=" : "") + item.value;
-      }
-    } else {
-      read = why;
-    }
-    EXPECT_EQ(read, c.read);
+    const bool read = zelhost::ReadArguments(c.arguments, table, settings, why);
+    EXPECT_EQ(read ? settings.read : why, c.read);
   }
-  EXPECT_EQ(zelhost::UsageLine("cmd", table, "FILE"),
+  EXPECT_EQ(zelhost::UsageLine("cmd", zelhost::TextsOf(table), "FILE"),
             "usage: zelhost cmd [--dir DIR] [--quiet] [--live URL]... FILE");
-  EXPECT_EQ(zelhost::OptionsHelp(table),
+  EXPECT_EQ(zelhost::OptionsHelp(zelhost::TextsOf(table)),
             "  --dir DIR          where\n"
             "  --quiet            less\n"
             "  --live URL         a device\n"

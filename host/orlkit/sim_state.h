@@ -99,14 +99,6 @@ SimState& State();
 // A connection slot that no target uses; null when every one is taken. The lock is held.
 Connection* FreeConnection(SimState& state);
 
-// Waits (giving the lock up meanwhile) until no call uses the target's connection, then
-// detaches whatever serves the target and leaves it uninstalled; lock holds the state's lock.
-void DetachTarget(std::unique_lock<std::mutex>& lock, SimState& state, uint32_t target);
-
-// Back to the start (every target detached, no injection, logs empty, echo on, no sink,
-// copy-only off); lock holds the state's lock.
-void ResetState(std::unique_lock<std::mutex>& lock, SimState& state);
-
 }  // namespace orlkit
 
 #endif

@@ -1,5 +1,5 @@
 // Which kind serves each target: the table of kinds that URLs name, attaching a live target by
-// its URL, removing a target, and the results injected in place of any kind's.
+// its URL, removing a target or all of them, and the results injected in place of any kind's.
 #include <cstring>
 
 #include "orlkit/plain_text.h"
@@ -13,6 +13,30 @@ const TargetKind* const kKinds[] = {
     &kModbusRtuKind,  // modbus-rtu:
     nullptr,
 };
+
+void DetachTarget(std::unique_lock<std::mutex>& lock, SimState& state, uint32_t target) {
+  Target& slot = state.targets[target];
+  // A call that uses the connection holds no lock: wait until it gives it back.
+  while (slot.connection != nullptr && slot.connection->busy) {
+    state.connectionGivenBack.wait(lock);
+  }
+  if (slot.kind != nullptr) slot.kind->detach(slot);
+  slot.kind = nullptr;
+}
+
+void ResetState(std::unique_lock<std::mutex>& lock, SimState& state) {
+  for (uint32_t target = 0; target < ORL_SIM_TARGETS; ++target) DetachTarget(lock, state, target);
+  state.echo = true;
+  state.logging = true;
+  state.sink = nullptr;
+  state.sinkContext = nullptr;
+  state.messages.Clear();
+  state.droppedKinds = 0;
+  state.calls.Clear();
+  std::memset(state.targets, 0, sizeof(state.targets));
+  state.copyOnly.on.store(false, std::memory_order_release);
+  state.copyOnly.memory.store(nullptr, std::memory_order_release);
+}
 
 const TargetKind* KindOfUrl(const std::string& url) {
   for (const TargetKind* const* kind = kKinds; *kind != nullptr; ++kind) {

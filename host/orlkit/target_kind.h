@@ -47,6 +47,14 @@ extern const TargetKind kSimulatedKind;
 extern const TargetKind kModbusTcpKind;
 extern const TargetKind kModbusRtuKind;
 
+// Waits (giving the lock up meanwhile) until no call uses the target's connection, then
+// detaches whatever serves the target and leaves it uninstalled; lock holds the state's lock.
+void DetachTarget(std::unique_lock<std::mutex>& lock, SimState& state, uint32_t target);
+
+// Back to the start (every target detached, no injection, logs empty, echo on, no sink,
+// copy-only off); lock holds the state's lock.
+void ResetState(std::unique_lock<std::mutex>& lock, SimState& state);
+
 // The kinds that URLs name, ending in a null entry.
 extern const TargetKind* const kKinds[];
 

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "orlkit/orlkit_sim.h"
-#include "zelhost/commands.h"
-#include "zelhost/driver_loader.h"
+#include "zelhost/commands/commands.h"
+#include "zelhost/session/driver_loader.h"
+#include "zelhost/text/text_format.h"
 
 namespace {
 

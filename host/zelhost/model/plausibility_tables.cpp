@@ -1,7 +1,7 @@
 // The plausibility model's tables, taken into the program from the files beside this one as
 // the assembler reads them, byte for byte: no generated source, nothing derived at build time.
 // The build names this folder in ZELHOST_MODEL_DIR.
-#include "zelhost/plausibility_model.h"
+#include "zelhost/model/plausibility_model.h"
 
 #define ZELHOST_TEXT(x) #x
 #define ZELHOST_EXPANDED_TEXT(x) ZELHOST_TEXT(x)

@@ -1,0 +1,236 @@
+// One gate's facts for check, and the tool's warnings about it.
+#include "zelhost/analysis/gate_facts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "zelhost/analysis/gate_explained.h"
+#include "zelhost/model/plausibility.h"
+#include "zelhost/session/live_targets.h"
+#include "zelstr_rules.h"
+
+namespace zelhost {
+namespace {
+
+std::size_t TrailingBlanks(const std::string& text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string::npos ? text.size() : text.size() - 1 - last;
+}
+
+LiveRead ReadLive(HostSession& session, HostGate& gate, const GateFacts& facts) {
+  const CallOutcome read = session.Transfer(gate, false);
+  LiveRead live;
+  live.result = read.result;
+  live.messages = read.messages;
+  if (!read.blockCalls.empty()) {
+    live.failure = read.blockCalls.back().failure;
+    live.why = FailureExplained(read.blockCalls.back());
+  }
+  if (read.result != ZEL_RESULT_DONE) return live;
+  live.targetBytes = TargetBytes(read);
+  live.text = gate.value;
+  live.ranking = ReadingsOf(live.targetBytes, facts.length);
+  if (const Reading* own = FindReading(live.ranking, live.text); own != nullptr) {
+    live.score = own->score;
+  }
+  live.advice = Advise(live.ranking, facts.size, live.text);
+  return live;
+}
+
+// "element size 2, swap code 1": how text is read, with the gate's element size where one of
+// its swap codes gives it, else the smallest size that does, with the lowest swap code.
+std::string Ways(const Ranking& ranking, const std::string& text, uint32_t size) {
+  const Reading* reading = FindReading(ranking, text);
+  if (reading == nullptr) return "";
+  Way chosen = reading->ways.front();
+  const auto rank = [&](Way way) {
+    return (way.size == size ? 0u : way.size == 1 ? 8u : way.size) * 4 + way.code;
+  };
+  for (const Way way : reading->ways) {
+    if (rank(way) < rank(chosen)) chosen = way;
+  }
+  return "element size " + std::to_string(chosen.size) + ", swap code " +
+         std::to_string(chosen.code);
+}
+
+}  // namespace
+
+bool GateFacts::Accepted() const { return result == ZEL_RESULT_DONE; }
+
+bool GateFacts::LiveFailed() const { return live && live->result != ZEL_RESULT_DONE; }
+
+GateFacts CheckGate(HostSession& session, const GateLine& line,
+                    const std::set<uint32_t>& liveTargets) {
+  const std::string name = "gate";
+  const CallOutcome parsed = session.Parse(name, line.address, ZEL_GATE_TYPE_STRING);
+  HostGate& gate = *session.FindGate(name);
+  GateFacts facts;
+  facts.line = line;
+  facts.gateNumber = gate.definition.gateNumber;
+  facts.result = parsed.result;
+  facts.messages = parsed.messages;
+  facts.trailingBlanks = TrailingBlanks(line.address);
+  facts.width = static_cast<uint32_t>(session.Instance().gasLength);
+  if (!facts.Accepted()) {
+    if (!parsed.messages.empty()) {
+      facts.why =
+          RefusalExplained(parsed.messages.back().text, line.address, session.Instance().gasLength);
+    }
+    return facts;
+  }
+  facts.target = gate.definition.targetNumber;
+  facts.length = ZelStringLengthOf(gate.definition.sizeWord);
+  facts.size = ZelElementSizeOf(gate.definition.sizeWord);
+  facts.addressPart = parsed.blockCalls.empty() ? "?" : parsed.blockCalls.back().address;
+  facts.liveTarget = liveTargets.count(facts.target) != 0;
+  facts.swapCode = session.Instance().swapTable[facts.target];
+  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(facts.size, facts.swapCode);
+  facts.swapBytes = exchanges.swapBytes;
+  facts.swapWords = exchanges.swapWords;
+  if (facts.liveTarget) facts.live = ReadLive(session, gate, facts);
+  return facts;
+}
+
+bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntFileFacts& facts,
+                   Warnings& warnings) {
+  const std::string& where = gate.line.where;
+  const std::string which =
+      "gate " + std::to_string(gate.gateNumber) + " " + Quote(gate.line.address, '"');
+  const std::string zel = "ZEL" + std::to_string(gate.target);
+  const unsigned code = gate.swapCode;
+  bool proposes = false;
+  if (gate.live && gate.live->result == ZEL_RESULT_DONE) {
+    const LiveRead& live = *gate.live;
+    const Advice& advice = live.advice;
+    const std::string reads = which + " reads " + Quote(live.text, '"') +
+                              " from the device under swap code " + std::to_string(code);
+    proposes = advice.kind != Advice::kKeep;
+    if (advice.kind == Advice::kSwapCode) {
+      warnings.Add("live swap code", where,
+                   reads + "; swap code " + std::to_string(advice.way.code) + " gives " +
+                       Quote(advice.text, '"') + ": " +
+                       IntFileChange(intFile, facts, gate.target, advice.way.code));
+    } else if (advice.kind == Advice::kElementSize) {
+      const std::string address = AddressForSize(gate.line.address, gate.addressPart, gate.width,
+                                                 advice.way.size, gate.liveTarget);
+      const std::string size = std::to_string(advice.way.size);
+      std::string change;
+      if (gate.length % advice.way.size != 0) {
+        change = "its string length " + std::to_string(gate.length) + " is no multiple of " + size +
+                 ": make it one, ";
+      } else if (address.empty()) {
+        change = "give it an address part that moves " + size + "-byte elements, ";
+      } else {
+        change = "use the address string " + Quote(address, '"') + ", ";
+      }
+      warnings.Add("live element size", where,
+                   reads + " and " + std::to_string(gate.size) + "-byte elements; " + size +
+                       "-byte elements with swap code " + std::to_string(advice.way.code) +
+                       " give " + Quote(advice.text, '"') + ": " + change + "and " +
+                       IntFileChange(intFile, facts, gate.target, advice.way.code));
+    } else if (advice.kind == Advice::kKeep) {
+      // Kept, but is another reading about as plausible? Then the bytes cannot tell.
+      const std::vector<Reading>& readings = live.ranking.readings;
+      const auto other =
+          std::find_if(readings.begin(), readings.end(),
+                       [&](const Reading& reading) { return reading.text != live.text; });
+      if (other != readings.end() && NearTie(other->score, live.score)) {
+        const std::string apart = ShownScore(std::fabs(live.score - other->score));
+        warnings.Add("live doubt", where,
+                     reads + ", but " + Quote(other->text, '"') + " (" +
+                         Ways(live.ranking, other->text, gate.size) + ") reads about as well (" +
+                         apart +
+                         " apart): the bytes alone do not settle the byte order; check a value "
+                         "you know with zelhost swaps --expect TEXT");
+      }
+    } else if (advice.kind == Advice::kDoubt) {
+      const std::string margin = ShownScore(live.ranking.margin);
+      warnings.Add("live doubt", where,
+                   reads + ", clearly worse than " + Quote(advice.text, '"') + " (" +
+                       Ways(live.ranking, advice.text, gate.size) + ") and " +
+                       Quote(advice.runnerUp, '"') + " (" +
+                       Ways(live.ranking, advice.runnerUp, gate.size) + "), which are " + margin +
+                       " apart: the bytes alone do not settle the byte order; check a value "
+                       "you know with zelhost swaps --expect TEXT");
+    }
+  }
+  if (const std::string doubt = AddressPartDoubt(gate.addressPart); !doubt.empty()) {
+    warnings.Add("address part", where, which + ": " + doubt);
+  }
+  if (gate.length == 0) {
+    warnings.Add("length 0", where, which + ": string length 0, so reads and writes move nothing");
+  }
+  if (gate.size == 1 && code != ZEL_SWAP_CODE_NONE) {
+    warnings.Add("no effect", where,
+                 which + ": swap code " + std::to_string(code) + " of " + zel +
+                     " has no effect on 1-byte elements");
+  } else if (gate.size == 2 && code == ZEL_SWAP_CODE_WORDS) {
+    warnings.Add("no effect", where,
+                 which + ": swap code 2 of " + zel +
+                     " has no effect on 2-byte elements (SwapWords needs 4)");
+  } else if (gate.size == 2 && code == ZEL_SWAP_CODE_BOTH) {
+    warnings.Add(
+        "no effect", where,
+        which + ": of swap code 3 of " + zel + " only SwapBytes applies to 2-byte elements");
+  }
+  const auto refusedEntry = facts.refusedEntries.find(gate.target);
+  if (refusedEntry != facts.refusedEntries.end()) {
+    warnings.Add("refused entry", where,
+                 which + ": the swap entry for " + zel + " on " + EscapePath(intFile) + " line " +
+                     std::to_string(refusedEntry->second) +
+                     " was refused; the target keeps swap code " + std::to_string(code));
+  } else if (!facts.swapEntries.empty() && facts.swapEntries.count(gate.target) == 0) {
+    warnings.Add("no entry", where,
+                 which + ": " + zel + " has no swap entry in " + EscapePath(intFile) +
+                     " while other targets have; it keeps " + std::to_string(code));
+  }
+  return proposes;
+}
+
+void SwapCodeConflicts::Add(const GateFacts& gate) {
+  if (!gate.live || gate.live->result != ZEL_RESULT_DONE) return;
+  const LiveRead& live = *gate.live;
+  const Advice& advice = live.advice;
+  if (advice.kind == Advice::kDoubt || live.ranking.readings.empty()) return;
+  // The codes under which the gate reads its best text: with its own element size, or with
+  // the one proposed. A gate whose best two readings are a near-tie needs nothing certain.
+  if (live.ranking.doubt) return;
+  const uint32_t size = advice.kind == Advice::kElementSize ? advice.way.size : gate.size;
+  std::vector<unsigned> codes = CodesFor(live.ranking, live.ranking.readings[0].text, size);
+  if (codes.empty()) return;
+  needs_[gate.target].push_back({gate.gateNumber, gate.line.where, std::move(codes)});
+}
+
+bool SwapCodeConflicts::Warn(Warnings& warnings) const {
+  bool told = false;
+  for (const auto& [target, needs] : needs_) {
+    std::vector<unsigned> common = needs.front().codes;
+    for (const Need& need : needs) {
+      std::vector<unsigned> kept;
+      for (const unsigned c : common) {
+        if (std::find(need.codes.begin(), need.codes.end(), c) != need.codes.end()) {
+          kept.push_back(c);
+        }
+      }
+      common = kept;
+    }
+    if (!common.empty()) continue;
+    std::string gates;
+    for (const Need& need : needs) {
+      std::string codes;
+      for (const unsigned c : need.codes)
+        codes += (codes.empty() ? "" : " or ") + std::to_string(c);
+      gates += (gates.empty() ? "" : "; ") + std::string("gate ") +
+               std::to_string(need.gateNumber) + " (" + need.where + ") reads best under " + codes;
+    }
+    warnings.Add("swap code conflict", "ZEL" + std::to_string(target),
+                 "one target has one swap code, and its gates need different ones: " + gates +
+                     ". Gates that keep text in different orders cannot all read right on one "
+                     "target");
+    told = true;
+  }
+  return told;
+}
+
+}  // namespace zelhost

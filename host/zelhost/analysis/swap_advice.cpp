@@ -1,0 +1,118 @@
+// check --live's readings and advice.
+#include "zelhost/analysis/swap_advice.h"
+
+#include <algorithm>
+
+#include "orlkit/modbus_address.h"
+#include "zelhost/model/plausibility.h"
+#include "zelstr_rules.h"
+
+namespace zelhost {
+namespace {
+
+std::string TextUnder(const Bytes& fromTarget, uint32_t length, Way way) {
+  char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
+  std::copy_n(fromTarget.begin(), std::min<std::size_t>(fromTarget.size(), ZEL_MAX_STRING_LENGTH),
+              buffer);
+  zelstr::ToHostOrder(zelstr::ExchangesFor(way.size, way.code), buffer);
+  buffer[std::min<uint32_t>(length, ZEL_MAX_STRING_LENGTH)] = '\0';
+  return buffer;
+}
+
+bool Has(const Reading& reading, Way way) {
+  return std::any_of(reading.ways.begin(), reading.ways.end(),
+                     [&](Way w) { return w.size == way.size && w.code == way.code; });
+}
+
+}  // namespace
+
+Ranking ReadingsOf(const Bytes& fromTarget, uint32_t length) {
+  const std::size_t bytes = NonNulBytes(fromTarget);
+  std::vector<Reading> readings;
+  for (unsigned code = ZEL_SWAP_CODE_NONE; code <= ZEL_SWAP_CODE_MAX; ++code) {
+    for (const uint32_t size : {1u, 2u, 4u}) {
+      const Way way{size, code};
+      const std::string text = TextUnder(fromTarget, length, way);
+      AddReading(readings, text, way, Plausibility(text, std::min<std::size_t>(bytes, length)));
+    }
+  }
+  return Rank(std::move(readings));
+}
+
+Advice Advise(const Ranking& ranking, uint32_t size, const std::string& own) {
+  Advice advice;
+  if (ranking.readings.empty()) return advice;
+  const Reading& best = ranking.readings[0];
+  const Reading* ownReading = FindReading(ranking, own);
+  const double ownScore = ownReading != nullptr ? ownReading->score : best.score;
+  if (best.text == own || NearTie(best.score, ownScore)) return advice;
+  if (ranking.doubt) {
+    advice.kind = Advice::kDoubt;
+    advice.text = best.text;
+    advice.runnerUp = ranking.readings[1].text;
+    return advice;
+  }
+  advice.text = best.text;
+  // The same element size when one of its swap codes gives the text, else the nearest size.
+  for (unsigned other = ZEL_SWAP_CODE_NONE; other <= ZEL_SWAP_CODE_MAX; ++other) {
+    if (Has(best, {size, other})) {
+      advice.kind = Advice::kSwapCode;
+      advice.way = {size, other};
+      return advice;
+    }
+  }
+  // Another element size: the smallest that exchanges anything, with its lowest swap code.
+  advice.kind = Advice::kElementSize;
+  advice.way = best.ways.front();
+  for (const Way way : best.ways) {
+    const bool better = advice.way.size == 1 || way.size < advice.way.size ||
+                        (way.size == advice.way.size && way.code < advice.way.code);
+    if (way.size != 1 && better) advice.way = way;
+  }
+  return advice;
+}
+
+std::vector<unsigned> CodesFor(const Ranking& ranking, const std::string& text, uint32_t size) {
+  std::vector<unsigned> codes;
+  if (const Reading* reading = FindReading(ranking, text); reading != nullptr) {
+    for (const Way way : reading->ways) {
+      if (way.size == size) codes.push_back(way.code);
+    }
+  }
+  return codes;
+}
+
+std::string IntFileChange(const std::string& intFile, const IntFileFacts& facts, uint32_t target,
+                          unsigned code) {
+  const std::string entry = std::to_string(target) + " = " + std::to_string(code);
+  if (intFile.empty()) return "put the line '" + entry + "' into an INT file (none was found)";
+  const auto entryLine = facts.entryLines.find(target);
+  if (entryLine == facts.entryLines.end()) {
+    return "add the line '" + entry + "' to " + EscapePath(intFile);
+  }
+  return "change " + EscapePath(intFile) + " line " + std::to_string(entryLine->second) + " to '" +
+         entry + "'";
+}
+
+std::string AddressForSize(const std::string& address, const std::string& part, uint32_t width,
+                           uint32_t size, bool modbus) {
+  if (address.size() != width + 5) return "";
+  std::string newPart = part;
+  if (modbus) {
+    orlkit::ModbusAddress parsed{};
+    if (!orlkit::ReadModbusAddress(part.c_str(), parsed)) return "";
+    const std::string plain = part.substr(0, part.find('.'));
+    if (size == 4) {
+      newPart = plain + ".D";
+    } else if (size == 2) {
+      newPart = plain;
+    } else {
+      return "";  // one byte per register brings other bytes from the device
+    }
+  }
+  if (newPart.size() > width) return "";
+  newPart.resize(width, ' ');
+  return newPart + address.substr(width, 4) + std::to_string(size);
+}
+
+}  // namespace zelhost

@@ -1,0 +1,261 @@
+// zelhost check: cold-starts one instance in a folder of INT files, parses a list of gate
+// address strings and shows what the driver makes of each (gate_facts.h), with the tool's own
+// warnings kept apart from the driver's messages (check_report.h).
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <set>
+
+#include "orlkit/orlkit_sim.h"
+#include "orlkit/plain_text.h"
+#include "zelhost/analysis/gate_facts.h"
+#include "zelhost/analysis/int_file_lint.h"
+#include "zelhost/commands/commands.h"
+#include "zelhost/commands/options.h"
+#include "zelhost/reports/check_report.h"
+#include "zelhost/session/host_session.h"
+#include "zelhost/session/live_targets.h"
+#include "zelhost/session/scratch_directory.h"
+#include "zelhost/text/gate_list.h"
+
+namespace zelhost {
+namespace {
+
+// The first few blank gate-list lines are named, the rest only counted.
+constexpr std::size_t kBlankLinesNamed = 10;
+
+struct CheckSettings : CommonSettings {
+  std::string directory = ".";
+  long long ownNumber = 2;
+  std::vector<GateSource> sources;  // gate lists and single address strings, in the order given
+  std::set<long long> uninstalled;
+  std::set<long long> rejecting;
+  bool readLive = false;
+  bool exactCase = false;
+  void TakeOperand(const std::string& operand) {
+    sources.push_back({false, operand, "argument " + std::to_string(++arguments)});
+  }
+  std::size_t arguments = 0;
+};
+
+bool TakeTargetNumber(const char* option, const std::string& value, std::set<long long>& into,
+                      std::string& why) {
+  long long number = 0;
+  if (!orlkit::ReadWholeNumber(value, 0, ZEL_MAX_TARGET_NUMBER, number, why)) {
+    why = std::string(option) + " takes a target number: " + why;
+    return false;
+  }
+  into.insert(number);
+  return true;
+}
+
+const OptionTable<CheckSettings> kCheckOptions = {
+    {{"--dir", "DIR", "where the INT file is looked for (the host's working directory)", false},
+     [](CheckSettings& settings, const std::string& value, std::string&) {
+       settings.directory = value;
+       return true;
+     }},
+    {{"--own", "N", "the instance's own number in the host's list", false},
+     [](CheckSettings& settings, const std::string& value, std::string& why) {
+       if (orlkit::ReadWholeNumber(value, INT32_MIN, INT32_MAX, settings.ownNumber, why)) {
+         return true;
+       }
+       why = "--own: " + why;
+       return false;
+     }},
+    {{"--gates", "FILE",
+      "one address string per line; '-' reads standard input; lines that\n"
+      "start with # are comments; blanks count, so do not pad the lines",
+      true},
+     [](CheckSettings& settings, const std::string& value, std::string& why) {
+       why = GateListProblem(value);
+       if (!why.empty()) return false;
+       settings.sources.push_back({true, value, ""});
+       return true;
+     }},
+    {{"--uninstalled", "N", "target N is not installed (SingleParse answers 'not installed')",
+      true},
+     [](CheckSettings& settings, const std::string& value, std::string& why) {
+       return TakeTargetNumber("--uninstalled", value, settings.uninstalled, why);
+     }},
+    {{"--reject", "N", "target N rejects every address", true},
+     [](CheckSettings& settings, const std::string& value, std::string& why) {
+       return TakeTargetNumber("--reject", value, settings.rejecting, why);
+     }},
+    TargetRow<CheckSettings>(),
+    TimeoutRow<CheckSettings>(),
+    {{"--live", nullptr,
+      "read every accepted gate of a --target device once and show its text;\n"
+      "weigh every element size and swap code (decoded with the driver's own\n"
+      "exchanges) and propose the one that reads clearly better, or say where\n"
+      "the best two are too close to tell (docs/swaps.md)",
+      false},
+     [](CheckSettings& settings, const std::string&, std::string&) {
+       settings.readLive = true;
+       return true;
+     }},
+    {{"--exact-case", nullptr,
+      "find the INT file with its letter case exact, as a Linux host does\n"
+      "(by default letter case is ignored, as the Windows host ignores it)",
+      false},
+     [](CheckSettings& settings, const std::string&, std::string&) {
+       settings.exactCase = true;
+       return true;
+     }},
+    QuietRow<CheckSettings>("print only findings, warnings and the summary"),
+    JsonRow<CheckSettings>(),
+};
+constexpr char kOperands[] = "[ADDRESS...]";
+
+int UsageError(const std::string& why) {
+  return zelhost::UsageError("check", TextsOf(kCheckOptions), kOperands, why);
+}
+
+}  // namespace
+
+std::string CheckHelp() {
+  return UsageLine("check", TextsOf(kCheckOptions), kOperands) +
+         "\n"
+         "\n"
+         "Cold-starts an instance with the INT files of DIR (default: the current folder) and own\n"
+         "number N (default 2), as the host does, then parses each gate address string with\n"
+         "SingleParse and shows what the driver makes of it. Simulated targets 0 to 15 accept\n"
+         "every address, except those given as --uninstalled or --reject.\n"
+         "\n" +
+         OptionsHelp(TextsOf(kCheckOptions)) +
+         "\n"
+         "exit status: 0 clean; 1 findings: a gate was refused, a cold-start fault was\n"
+         "reported, a gate list line is blank or a gate list holds no gate, or with --live a read "
+         "failed or a change is\n"
+         "proposed (another swap code or element size, gates of one target that need\n"
+         "different swap codes, or a reading clearly worse than the best two, which are too\n"
+         "close to tell); 2 the check could not run (among others: --live without a --target\n"
+         "device).\n";
+}
+
+int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
+  CheckSettings options;
+  if (std::string why; !ReadArguments(arguments, kCheckOptions, options, why)) {
+    return UsageError(why);
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(options.directory, error)) {
+    return UsageError(QuotePath(options.directory) + " is not a folder");
+  }
+  std::set<uint32_t> liveTargets;
+  for (const LiveTarget& live : options.live.targets) liveTargets.insert(live.target);
+  if (options.readLive && liveTargets.empty()) {
+    return UsageError(
+        "--live reads gates from devices, and none is given: name each with --target N=URL "
+        "(the simulated targets hold nothing to read)");
+  }
+  if (!options.readLive) liveTargets.clear();
+  OrlSimReset();
+  OrlSimSetEcho(0);
+  for (uint32_t target = 0; target <= ZEL_MAX_TARGET_NUMBER; ++target) {
+    if (options.uninstalled.count(target) == 0) OrlSimInstall(target, 1, 1);
+    if (options.rejecting.count(target) != 0) {
+      OrlSimInject(ORL_SIM_PARSE, target, ORL_RESULT_REJECTED, 0);
+    }
+  }
+  if (std::string why; !AttachLiveTargets(options.live, why)) {
+    std::cerr << "zelhost check: " << why << "\n";
+    return kCannotRun;
+  }
+
+  HostSession session(zelMain);
+  const auto ownNumber = static_cast<int32_t>(options.ownNumber);
+  const IntFileChoice chosen = ChooseIntFile(options.directory, ownNumber, options.exactCase);
+  // A file found with its letter case ignored is read by the driver under the name it looks
+  // for, from a copy, as a Windows host reads the original.
+  std::optional<ScratchDirectory> copy;
+  std::filesystem::path coldStartIn = options.directory;
+  if (!chosen.file.empty() && chosen.CaseDiffers()) {
+    copy.emplace();
+    std::ifstream original(std::filesystem::path(options.directory) / chosen.file,
+                           std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(original)),
+                              std::istreambuf_iterator<char>());
+    if (!original || !copy->Write(chosen.name, content)) {
+      std::cerr << "zelhost check: cannot copy " << QuotePath(chosen.file) << " to read it as "
+                << chosen.name << "\n";
+      return kCannotRun;
+    }
+    coldStartIn = copy->Path();
+  }
+  const ColdStartFacts start{options.directory,
+                             ownNumber,
+                             chosen.file,
+                             chosen.CaseDiffers() ? chosen.name : "",
+                             session.ColdStart(ownNumber, coldStartIn),
+                             &session.Instance()};
+  CheckReport report(options.quiet, options.json);
+  report.ColdStart(start);
+  CheckSummary summary;
+  summary.readLive = options.readLive;
+  summary.coldStartFaults = start.outcome.MessageCount(ZEL_CLASS_FAULT);
+
+  Warnings warnings;
+  IntFileFacts facts;
+  if (!start.intFile.empty()) facts = LintIntFile(options.directory, start.intFile, warnings);
+  LintIntFileNames(options.directory, ownNumber, chosen, options.exactCase, warnings);
+
+  report.GatesBegin(!options.sources.empty());
+  std::vector<std::string> namedBlankLines;
+  const auto blank = [&](const std::string& where) {
+    if (++summary.blankLines <= kBlankLinesNamed) namedBlankLines.push_back(where);
+  };
+  SwapCodeConflicts conflicts;
+  const auto checkGate = [&](const GateLine& line) {
+    const GateFacts gate = CheckGate(session, line, liveTargets);
+    ++summary.gates;
+    if (!gate.Accepted()) ++summary.refused;
+    if (gate.LiveFailed()) ++summary.liveReadsFailed;
+    if (gate.Accepted() && WarnAboutGate(gate, start.intFile, facts, warnings)) {
+      ++summary.proposals;
+    }
+    conflicts.Add(gate);
+    report.Gate(gate);
+  };
+  std::vector<std::string> emptyLists;
+  std::vector<std::string> namedBadLines;
+  for (const GateSource& source : options.sources) {
+    if (!source.list) {
+      checkGate(GateLine{source.text, source.where});
+      continue;
+    }
+    const std::size_t before = summary.gates;
+    GateListEvents events;
+    events.gate = checkGate;
+    events.blank = blank;
+    events.bad = [&](const std::string& where, const std::string& why) {
+      if (namedBadLines.size() < kBlankLinesNamed) namedBadLines.push_back(where + ": " + why);
+      ++summary.badLines;
+    };
+    events.warn = [&](const std::string& where, const std::string& what) {
+      warnings.Add("encoding", where, what);
+    };
+    if (const std::string why = ReadGateList(source.text, events); !why.empty()) {
+      std::cout.flush();
+      std::cerr << "zelhost check: " << why << "\n";
+      return kCannotRun;
+    }
+    // A gate list that holds no gate checks nothing: a truncated list must not pass.
+    if (summary.gates == before)
+      emptyLists.push_back(source.text == "-" ? "(standard input)" : source.text);
+  }
+  report.BlankLines(namedBlankLines, summary.blankLines);
+  report.BadLines(namedBadLines, summary.badLines);
+  report.EmptyGateLists(emptyLists);
+  summary.emptyGateLists = emptyLists.size();
+  if (conflicts.Warn(warnings)) ++summary.proposals;
+  const bool findings = summary.coldStartFaults > 0 || summary.refused > 0 ||
+                        summary.liveReadsFailed > 0 || summary.blankLines > 0 ||
+                        summary.proposals > 0 || summary.emptyGateLists > 0 || summary.badLines > 0;
+  const int status = findings ? kFindings : kClean;
+  report.Finish(warnings, summary, status);
+  return status;
+}
+
+}  // namespace zelhost

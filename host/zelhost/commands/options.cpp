@@ -1,0 +1,62 @@
+// Reading a command's arguments against its option table, and its usage and help from it.
+#include "zelhost/commands/options.h"
+
+namespace zelhost {
+
+const OptionText kTargetText = {
+    "--target", "N=URL",
+    "target N is a Modbus device: URL modbus-tcp://HOST[:PORT][/UNIT] (port 502,\n"
+    "unit 1 by default) or modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&\n"
+    "stop=1|2] (unit 1, 19200 baud, 8E1 by default); repeatable (docs/modbus.md)",
+    true};
+const OptionText kTimeoutText = {
+    "--timeout", "MS", "how long a live target's connect or answer may take (default 1000)", false};
+const OptionText kJsonText = {"--json", nullptr, "print one JSON document instead (docs/json.md)",
+                              false};
+
+namespace {
+
+constexpr std::size_t kHelpColumn = 21;
+
+}  // namespace
+
+bool LooksLikeOption(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-';
+}
+
+std::string UsageLine(const std::string& command, const std::vector<OptionText>& texts,
+                      const std::string& operands) {
+  std::string line = "usage: zelhost " + command;
+  for (const OptionText& option : texts) {
+    line += " [" + std::string(option.name) +
+            (option.value != nullptr ? " " + std::string(option.value) : "") + "]" +
+            (option.repeatable ? "..." : "");
+  }
+  return line + (operands.empty() ? "" : " " + operands);
+}
+
+std::string OptionsHelp(const std::vector<OptionText>& texts) {
+  const std::string indent(kHelpColumn, ' ');
+  std::string help;
+  for (const OptionText& option : texts) {
+    std::string head = "  " + std::string(option.name) +
+                       (option.value != nullptr ? " " + std::string(option.value) : "");
+    head +=
+        head.size() + 1 > kHelpColumn ? "\n" + indent : std::string(kHelpColumn - head.size(), ' ');
+    std::string text = option.help;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += indent.size()) {
+      text.insert(++at, indent);
+    }
+    help += head + text + "\n";
+  }
+  return help;
+}
+
+int UsageError(const std::string& command, const std::vector<OptionText>& texts,
+               const std::string& operands, const std::string& why) {
+  std::cerr << "zelhost " << command << ": " << why << "\n"
+            << UsageLine(command, texts, operands) << "\n";
+  return kCannotRun;
+}
+
+}  // namespace zelhost

@@ -1,0 +1,59 @@
+// Showing the driver's messages and exchanges.
+#include "zelhost/reports/driver_messages.h"
+
+#include "zelhost/text/text_format.h"
+#include "zelstr_rules.h"
+
+namespace zelhost {
+
+std::string ShowMessage(int32_t messageClass, const std::string& text) {
+  std::string label = "[" + std::to_string(messageClass) + "]";
+  while (label.size() < 5) label += ' ';
+  return label + text;
+}
+
+std::string Thousands(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::vector<std::string> MessageLines(const CallOutcome& outcome, int32_t onlyClass) {
+  std::vector<std::string> lines;
+  std::vector<std::pair<std::string, std::size_t>> more;  // kind -> count, in order met
+  const auto count = [&](const std::string& kind, std::size_t n) {
+    for (auto& known : more) {
+      if (known.first == kind) {
+        known.second += n;
+        return;
+      }
+    }
+    more.push_back({kind, n});
+  };
+  for (const DriverMessage& message : outcome.messages) {
+    if (onlyClass != 0 && message.messageClass != onlyClass) continue;
+    if (lines.size() < kMessagesShown) {
+      lines.push_back(ShowMessage(message.messageClass, Escape(message.text)));
+    } else {
+      count(MessageKind(message.text), 1);
+    }
+  }
+  for (const MoreMessages& kind : outcome.more) {
+    if (onlyClass == 0 || kind.messageClass == onlyClass) count(kind.kind, kind.count);
+  }
+  for (const auto& [kind, n] : more) {
+    lines.push_back("and " + Thousands(n) + " more " + Quote(kind) + " message" +
+                    (n == 1 ? "" : "s"));
+  }
+  return lines;
+}
+
+std::string ShowExchanges(uint32_t elementSize, uint8_t swapCode) {
+  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(elementSize, swapCode);
+  if (exchanges.swapBytes && exchanges.swapWords) return "SwapBytes, SwapWords";
+  if (exchanges.swapBytes) return "SwapBytes";
+  if (exchanges.swapWords) return "SwapWords";
+  return "none";
+}
+
+}  // namespace zelhost

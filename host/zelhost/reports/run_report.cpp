@@ -1,0 +1,232 @@
+// zelhost run's report, in text or JSON.
+#include "zelhost/reports/run_report.h"
+
+#include <iostream>
+
+#include "zelhost/reports/driver_messages.h"
+#include "zelhost/reports/exit_status.h"
+#include "zelstr_rules.h"
+
+namespace zelhost {
+namespace {
+
+const std::string kHexIndent(9, ' ');
+
+std::string ShowTarget(const Bytes& bytes) {
+  return bytes.empty() ? "target (nothing moved)" : "target " + HexView(bytes, kHexIndent);
+}
+
+std::string SwapCodesLine(const DriverInstance& instance) {
+  std::string codes;
+  for (unsigned target = 0; target < ZEL_SWAP_ENTRIES; ++target) {
+    if (instance.swapTable[target] == ZEL_SWAP_CODE_NONE) continue;
+    codes += " ZEL" + std::to_string(target) + "=" + std::to_string(instance.swapTable[target]);
+  }
+  return "gasLength " + std::to_string(instance.gasLength) + ", swap codes" +
+         (codes.empty() ? " all 0" : codes);
+}
+
+std::string DecodedLine(const DecodedGate& gate) {
+  return "gate " + std::to_string(gate.gateNumber) + ": ZEL" + std::to_string(gate.target) +
+         ", strlen " + std::to_string(gate.length) + ", " + std::to_string(gate.size) +
+         "-byte elements, count " + std::to_string(gate.length / gate.size) + ", address part " +
+         Quote(gate.addressPart) + ", exchanges " + ShowExchanges(gate.size, gate.swapCode);
+}
+
+// The request's own lines, below its echoed line.
+std::vector<std::string> RequestLines(const RequestRecord& record) {
+  std::vector<std::string> lines = {record.request + " -> " +
+                                    std::to_string(record.outcome.result)};
+  for (std::string& shown : MessageLines(record.outcome)) lines.push_back(std::move(shown));
+  if (record.instance) lines.push_back(SwapCodesLine(*record.instance));
+  if (!record.why.empty()) lines.push_back("why: " + record.why);
+  if (record.decoded) lines.push_back(DecodedLine(*record.decoded));
+  if (!record.failureText.empty()) lines.push_back("why: " + record.failureText);
+  if (const auto& transfer = record.transfer; transfer && transfer->write) {
+    lines.push_back("host   " + HexView(transfer->hostBytes, kHexIndent));
+    lines.push_back(ShowTarget(transfer->targetBytes));
+  } else if (transfer) {
+    lines.push_back(ShowTarget(transfer->targetBytes));
+    if (record.outcome.result == ZEL_RESULT_DONE) {
+      lines.push_back("host   " + HexView(transfer->hostBytes, kHexIndent));
+      lines.push_back("text   " + Quote(transfer->text, '"'));
+    }
+  }
+  if (record.info) {
+    lines.push_back("name " + Quote(record.info->first, '"'));
+    lines.push_back("description " + Quote(record.info->second, '"'));
+  }
+  return lines;
+}
+
+Json RequestJson(const RequestRecord& record) {
+  const CallOutcome& outcome = record.outcome;
+  Json json = {{"line", record.line},
+               {"request", record.request},
+               {"result", outcome.result},
+               {"messages", MessagesJson(outcome.messages)},
+               {"moreMessages", MoreMessagesJson(outcome.more)}};
+  if (record.instance) {
+    json["gasLength"] = record.instance->gasLength;
+    json["swapCodes"] = std::vector<unsigned>(record.instance->swapTable,
+                                              record.instance->swapTable + ZEL_SWAP_ENTRIES);
+  }
+  if (record.gate) {
+    json["gate"] = Escape(*record.gate);
+    json["address"] = Escape(record.address);
+  }
+  if (!record.why.empty()) json["why"] = record.why;
+  if (const auto& gate = record.decoded) {
+    const zelstr::Exchanges exchanges = zelstr::ExchangesFor(gate->size, gate->swapCode);
+    json["decoded"] = {
+        {"gateNumber", gate->gateNumber},
+        {"target", gate->target},
+        {"stringLength", gate->length},
+        {"elementSize", gate->size},
+        {"count", gate->length / gate->size},
+        {"addressPart", Escape(gate->addressPart)},
+        {"exchanges", {{"swapBytes", exchanges.swapBytes}, {"swapWords", exchanges.swapWords}}}};
+  }
+  if (!record.failureKind.empty()) {
+    json["failure"] = {{"kind", record.failureKind}, {"text", record.failureText}};
+  }
+  if (const auto& transfer = record.transfer) {
+    json["gate"] = Escape(transfer->gate);
+    if (transfer->write) json["hostBytes"] = HexString(transfer->hostBytes);
+    json["targetBytes"] = HexString(transfer->targetBytes);
+    if (!transfer->write && outcome.result == ZEL_RESULT_DONE) {
+      json["hostBytes"] = HexString(transfer->hostBytes);
+      json["text"] = Escape(transfer->text);
+    }
+  }
+  if (record.info) {
+    json["name"] = Escape(record.info->first);
+    json["description"] = Escape(record.info->second);
+  }
+  return json;
+}
+
+}  // namespace
+
+RunReport::RunReport(std::string name, bool quiet, bool json)
+    : name_(std::move(name)), quiet_(quiet || json), json_(json) {
+  if (json_) {
+    streamed_.emplace(Json{{"command", "run"}, {"version", ZELSTR_VERSION}, {"scenario", name_}},
+                      "requests");
+  }
+}
+
+void RunReport::Echo(const std::string& line) {
+  if (!quiet_) std::cout << "> " << Escape(line) << "\n";
+}
+
+void RunReport::Say(const std::string& text) const { std::cout << "  " << text << "\n"; }
+
+void RunReport::Request(RequestRecord record) {
+  ++requests_;
+  if (json_) {
+    streamed_->Add(RequestJson(record));
+  } else if (!quiet_) {
+    for (const std::string& line : RequestLines(record)) Say(line);
+  }
+}
+
+void RunReport::Note(const NoteRecord& note) {
+  if (json_) {
+    Json entry = {{"line", note.line}, {"command", note.command}};
+    if (note.command == "echo") {
+      entry["text"] = Escape(note.text);
+    } else if (note.command == "show") {
+      entry["target"] = note.target;
+      entry["area"] = Escape(note.text);
+      entry["bytes"] = HexString(note.bytes);
+    } else {
+      entry["file"] = Escape(note.text);
+      entry["lines"] = note.lines;
+      entry["crlf"] = note.crlf;
+    }
+    Listed(noteList_, std::move(entry));
+    return;
+  }
+  if (quiet_) return;
+  if (note.command == "echo") {
+    Say(Escape(note.text));
+  } else if (note.command == "show") {
+    Say("ZEL" + std::to_string(note.target) + " " + Escape(note.text) + ", " +
+        std::to_string(note.bytes.size()) + " bytes:");
+    Say("  " + HexView(note.bytes, "    "));
+  } else {
+    Say(Escape(note.text) + ": " + std::to_string(note.lines) + " lines" +
+        (note.crlf ? " with CR LF" : ""));
+  }
+}
+
+void RunReport::Warn(std::size_t line, const std::string& what) {
+  if (!json_) std::cout << "  warning: " << what << "\n";
+  Listed(warningList_, {{"line", line}, {"text", what}});
+  ++warnings_;
+}
+
+void RunReport::Finding(std::size_t line, const std::string& what) {
+  std::cout.flush();
+  std::cerr << name_ << (line > 0 ? ":" + std::to_string(line) : "") << ": " << what << "\n";
+  Listed(findingList_, {{"line", line > 0 ? Json(line) : Json(nullptr)}, {"text", what}});
+  ++findings_;
+}
+
+void RunReport::Expectation(std::size_t line, bool met, const std::string& wanted,
+                            const std::string& came) {
+  ++expectations_;
+  Listed(expectationList_, {{"line", line}, {"met", met}, {"expected", wanted}, {"got", came}});
+  if (!met) {
+    Finding(line, "expected " + wanted + ", got " + came);
+  } else if (!quiet_) {
+    Say("ok");
+  }
+}
+
+void RunReport::Stopped(std::size_t line, const std::string& why) {
+  std::cout.flush();
+  std::cerr << name_ << ":" << line << ": " << why << "\n";
+  error_ = {{"line", line}, {"text", why}};
+  stopped_ = true;
+}
+
+void RunReport::ReadingFailed(std::size_t line) {
+  std::cerr << name_ << ": reading failed after line " << line << "\n";
+  stopped_ = true;
+}
+
+int RunReport::Finish() {
+  // A scenario that asked the driver nothing checked nothing: a truncated regression scenario
+  // must not pass.
+  if (!stopped_ && requests_ == 0) {
+    Finding(0, "the scenario made no request of the driver: nothing was checked");
+  }
+  const int exitStatus = stopped_ ? kCannotRun : (findings_ > 0 ? kFindings : kClean);
+  if (json_) {
+    streamed_->Finish({{"notes", noteList_},
+                       {"expectations", expectationList_},
+                       {"findings", findingList_},
+                       {"warnings", warningList_},
+                       {"error", error_},
+                       {"summary",
+                        {{"requests", requests_},
+                         {"expectations", expectations_},
+                         {"findings", findings_},
+                         {"warnings", warnings_},
+                         {"stopped", stopped_}}},
+                       {"exitStatus", exitStatus}});
+    return exitStatus;
+  }
+  std::cout << "summary: " << requests_ << " requests, " << expectations_ << " expectations, "
+            << findings_ << " findings, " << warnings_ << " warnings"
+            << (stopped_ ? ", stopped" : "") << "\n";
+  return exitStatus;
+}
+
+void RunReport::Listed(Json& list, Json entry) {
+  if (json_ && list.size() < kListed) list.push_back(std::move(entry));
+}
+
+}  // namespace zelhost

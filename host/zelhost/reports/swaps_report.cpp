@@ -1,0 +1,111 @@
+// zelhost swaps' report, in text or JSON.
+#include "zelhost/reports/swaps_report.h"
+
+#include <iostream>
+#include <map>
+#include <vector>
+
+#include "zelhost/analysis/driver_readings.h"
+#include "zelhost/model/plausibility.h"
+#include "zelhost/reports/json_output.h"
+
+namespace zelhost {
+namespace {
+
+// The swap codes of each element size that give the reading, the sizes in ascending order.
+std::map<uint32_t, std::vector<unsigned>> CodesBySize(const Reading& reading) {
+  std::map<uint32_t, std::vector<unsigned>> codes;
+  for (const Way way : reading.ways) codes[way.size].push_back(way.code);
+  return codes;
+}
+
+std::string Ways(const Reading& reading, std::size_t byteCount, const std::string& indent) {
+  std::string out;
+  for (const auto& [size, codes] : CodesBySize(reading)) {
+    out += "\n" + indent + "element size " + std::to_string(size) + ", swap code ";
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      if (i > 0) out += i + 1 == codes.size() ? " or " : ", ";
+      out += std::to_string(codes[i]);
+    }
+    const std::size_t length = PaddedLength(byteCount, size);
+    if (length != byteCount) out += "  (NUL-padded to " + std::to_string(length) + " bytes)";
+  }
+  return out;
+}
+
+Json WaysJson(const Reading& reading, std::size_t byteCount) {
+  Json ways = Json::array();
+  for (const auto& [size, codes] : CodesBySize(reading)) {
+    ways.push_back(
+        {{"elementSize", size}, {"swapCodes", codes}, {"length", PaddedLength(byteCount, size)}});
+  }
+  return ways;
+}
+
+void PrintSwapsJson(const SwapsResult& result) {
+  const Ranking& ranking = result.ranking;
+  Json list = Json::array();
+  for (const Reading& reading : ranking.readings) {
+    list.push_back({{"text", Escape(reading.text)},
+                    {"score", RoundedScore(reading.score)},
+                    {"ways", WaysJson(reading, result.bytes.size())}});
+  }
+  Json document = {{"command", "swaps"},
+                   {"version", ZELSTR_VERSION},
+                   {"bytes", HexString(result.bytes)},
+                   {"readings", list},
+                   {"tiedFirst", ranking.tiedFirst},
+                   {"margin", ranking.alone ? Json(nullptr) : Json(RoundedScore(ranking.margin))},
+                   {"doubt", ranking.doubt}};
+  if (result.expecting) {
+    document["expect"] = {
+        {"text", Escape(result.expected)},
+        {"found", result.match != nullptr},
+        {"ways",
+         result.match != nullptr ? WaysJson(*result.match, result.bytes.size()) : Json::array()}};
+  }
+  document["exitStatus"] = result.exitStatus;
+  PrintJson(document);
+}
+
+void PrintSwapsText(const SwapsResult& result) {
+  const Ranking& ranking = result.ranking;
+  std::cout << "zelhost swaps: " << result.bytes.size()
+            << " bytes as the target driver holds them\n  " << HexView(result.bytes, "  ") << "\n";
+  if (result.expecting) {
+    if (result.match == nullptr) {
+      std::cout << "no element size and swap code gives " << Quote(result.expected, '"') << "\n";
+    } else {
+      std::cout << Quote(result.expected, '"') << " comes with"
+                << Ways(*result.match, result.bytes.size(), "  ") << "\n";
+    }
+    return;
+  }
+  std::cout << "host text under each element size and swap code, the most plausible first:\n";
+  for (const Reading& reading : ranking.readings) {
+    std::cout << "  " << Quote(reading.text, '"') << "  (score " << ShownScore(reading.score) << ")"
+              << Ways(reading, result.bytes.size(), "      ") << "\n";
+  }
+  if (ranking.doubt) {
+    std::cout << "doubt: the best two readings, " << Quote(ranking.readings[0].text, '"') << " and "
+              << Quote(ranking.readings[1].text, '"') << ", are " << ShownScore(ranking.margin)
+              << " apart (under " << ShownScore(kDoubtMargin)
+              << "): the bytes alone do not settle the byte order; check a value you know with "
+                 "--expect TEXT\n";
+  } else if (!ranking.alone) {
+    std::cout << "the first reads clearly best: " << ShownScore(ranking.margin)
+              << " ahead of the next\n";
+  }
+}
+
+}  // namespace
+
+void PrintSwaps(const SwapsResult& result, bool json) {
+  if (json) {
+    PrintSwapsJson(result);
+  } else {
+    PrintSwapsText(result);
+  }
+}
+
+}  // namespace zelhost

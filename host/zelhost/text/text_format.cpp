@@ -1,0 +1,65 @@
+// Formatting and reading of bytes for zelhost's output and input.
+#include "zelhost/text/text_format.h"
+
+#include <cstdio>
+
+#include "orlkit/plain_text.h"
+
+namespace zelhost {
+namespace {
+
+bool Printable(uint8_t c) { return c >= 0x20 && c < 0x7F; }
+
+std::string Hex2(uint8_t c) {
+  char text[4];
+  std::snprintf(text, sizeof(text), "%02X", c);
+  return text;
+}
+
+}  // namespace
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string Escape(const std::string& text) { return orlkit::EscapeText(text, false, '\0'); }
+
+std::string EscapePath(const std::string& path) { return orlkit::EscapeText(path, true, '\0'); }
+
+std::string Quote(const std::string& text, char mark) { return orlkit::QuoteText(text, mark); }
+
+std::string QuotePath(const std::string& path) {
+  return '\'' + orlkit::EscapeText(path, true, '\'') + '\'';
+}
+
+std::size_t NonNulBytes(const Bytes& bytes) {
+  std::size_t count = 0;
+  for (const uint8_t byte : bytes) count += byte != 0 ? 1 : 0;
+  return count;
+}
+
+std::string HexView(const Bytes& bytes, const std::string& indent) {
+  if (bytes.empty()) return "(no bytes)";
+  constexpr std::size_t kRow = 16;
+  std::string out;
+  for (std::size_t row = 0; row < bytes.size(); row += kRow) {
+    if (row > 0) out += "\n" + indent;
+    std::string hex;
+    std::string ascii;
+    for (std::size_t i = row; i < row + kRow; ++i) {
+      if (i < bytes.size()) {
+        hex += Hex2(bytes[i]) + " ";
+        ascii += Printable(bytes[i]) ? static_cast<char>(bytes[i]) : '.';
+      } else if (bytes.size() > kRow) {
+        hex += "   ";
+      }
+    }
+    out += hex + " |" + ascii + "|";
+  }
+  return out;
+}
+
+}  // namespace zelhost
