@@ -1,6 +1,6 @@
 // CutAddressPart on its own: the cut, the trailing blanks, sources shorter than the width, and
 // sources and widths that no valid gate has, which must never overrun the destination.
-#include "gates/address.h"
+#include "zelstr_rules.h"
 
 #include <gtest/gtest.h>
 

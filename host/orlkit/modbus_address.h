@@ -21,6 +21,11 @@ struct ModbusAddress {
 
 constexpr uint32_t kModbusLastRegister = 65535;
 
+// The syntax, for messages.
+constexpr char kModbusAddressSyntax[] =
+    "HR<n> or IR<n>, n 0 to 65535, upper case, with an optional .D (two registers per element), "
+    ".H or .L (one character per register)";
+
 // Reads "HR<n>" or "IR<n>" with an optional ".D", ".H" or ".L": n decimal, 0 to 65535,
 // upper-case letters only, nothing before or after. False for anything else.
 bool ReadModbusAddress(const char* text, ModbusAddress& address);

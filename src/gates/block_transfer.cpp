@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "gates/address.h"
 #include "zelstr_rules.h"
 
 namespace zelstr {

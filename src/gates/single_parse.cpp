@@ -3,15 +3,11 @@
 // address part. The checks run in a fixed order and the first that fails is reported.
 #include "gates/single_parse.h"
 
-#include "gates/address.h"
 #include "zelstr_rules.h"
 
 namespace zelstr {
 namespace {
 
-constexpr int32_t kTrailerColumns = 5;  // target number 2, string length 2, element size 1
-constexpr int kTwoDigits = 2;
-constexpr int kOneDigit = 1;
 constexpr uint32_t kWord28 = 0xFFFFFFFFu;
 constexpr uint32_t kWord32 = 0;
 
@@ -28,13 +24,6 @@ constexpr char kParseResult[] = "ZELSTR> SingleParse() Orl5ParseBlock() rc %u";
 int32_t Refuse(const char* message, const char* quoted) {
   err(ZEL_CLASS_INFO, message, quoted);
   return ZEL_RESULT_FAILED;
-}
-
-// Reads a field with "%02u" or "%1u" starting at column; the number may run on into the
-// columns after it, as formatted input does.
-bool ReadField(const char* work, int32_t column, int width, uint32_t& value) {
-  const char* cursor = work + column;
-  return ReadUnsigned(cursor, width, value);
 }
 
 }  // namespace
@@ -55,37 +44,22 @@ int32_t SingleParse(const DriverRequest* request) {
 
   char work[kAddressBufferSize];
   const std::size_t length = CopyAddressString(gate.addressString, work);
-  // A width outside 0 to 31 only comes from a record that no cold start prepared; no string
-  // has a length to match it, so the column reads below stay inside the working copy.
-  if (gasLength < 0 || gasLength > ZEL_GAS_LENGTH_MAX ||
-      length != static_cast<std::size_t>(gasLength + kTrailerColumns)) {
-    return Refuse(kBadLength, work);
-  }
-
-  uint32_t target = 0;
-  if (!ReadField(work, gasLength, kTwoDigits, target) || target > ZEL_MAX_TARGET_NUMBER) {
-    return Refuse(kBadTarget, work);
-  }
+  const GateAddress address = DecodeGateAddress(work, length, gasLength);
+  if (address.fault == AddressFault::kLength) return Refuse(kBadLength, work);
+  if (address.fault == AddressFault::kTarget) return Refuse(kBadTarget, work);
+  const uint32_t target = address.target.value;
   gate.targetNumber = target;
-
-  uint32_t stringLength = 0;
-  if (!ReadField(work, gasLength + 2, kTwoDigits, stringLength) ||
-      stringLength > ZEL_MAX_STRING_LENGTH) {
-    return Refuse(kBadStringLength, work);
-  }
+  if (address.fault == AddressFault::kStringLength) return Refuse(kBadStringLength, work);
+  const uint32_t stringLength = address.stringLength.value;
   gate.sizeWord = stringLength;
-
-  uint32_t elementSize = 0;
-  if (!ReadField(work, gasLength + 4, kOneDigit, elementSize) || !ZelIsElementSize(elementSize)) {
-    return Refuse(kBadElementSize, work);
-  }
-  if (stringLength % elementSize != 0) return Refuse(kNotMultiple, work);
+  if (address.fault == AddressFault::kElementSize) return Refuse(kBadElementSize, work);
+  if (address.fault == AddressFault::kMultiple) return Refuse(kNotMultiple, work);
+  const uint32_t elementSize = address.elementSize.value;
   gate.sizeWord = ZelMakeSizeWord(stringLength, elementSize);
 
-  // The address part, cut in the working copy itself: its first gasLength characters without
-  // their trailing blanks (the string is longer than that, as the length check made sure).
+  // The address part, cut in the working copy itself.
   char* const part = work;
-  part[AddressPartEnd(part, static_cast<std::size_t>(gasLength))] = '\0';
+  part[address.partEnd] = '\0';
   const uint32_t count = stringLength / elementSize;
   const uint32_t result =
       OrlParseBlock(ORL_MODE_DEFAULT, static_cast<uint8_t>(target), part, count) & ORL_RESULT_MASK;

@@ -1,8 +1,8 @@
 // The rules that the driver and zelhost share, built once into one small library that both
-// link: the reading of numbers as formatted input reads them, the grammar of an INT-file line,
-// the reading of a file as a text-mode line read gives it, the INT file's names and their
-// search, and the exchanges between the host's byte order and a target driver's. The size word and
-// the host's numbers stand in the host interface.
+// link: the reading of numbers as formatted input reads them, the grammars of a gate address
+// string and of an INT-file line, the reading of a file as a text-mode line read gives it, the
+// INT file's names and their search, and the exchanges between the host's byte order and a
+// target driver's. The size word and the host's numbers stand in the host interface.
 #ifndef ZELSTR_RULES_H
 #define ZELSTR_RULES_H
 
@@ -38,6 +38,74 @@ bool ReadUnsigned(const char*& cursor, int width, uint32_t& value);
 // "%d" with an optional width. A number beyond 32 bits signed reads as INT32_MAX, or
 // INT32_MIN with a minus sign, so that it never wraps into a small value.
 bool ReadSigned(const char*& cursor, int width, int32_t& value);
+
+// ---- Gate address strings ---------------------------------------------------------------------
+// "AB12    03202": an address part of width columns (here 8, in the target driver's own syntax,
+// filled with blanks), then the target number (03), the string length in bytes (20) and the
+// element size (2). Each number is read as formatted input reads "%02u" or "%1u", from its
+// field's first column on: white space before it is skipped, a sign counts toward the field's
+// digits, and reading may run on into the next field. The driver decodes with this grammar, and
+// tools explain a string by what it says, never by the driver's message texts.
+
+constexpr std::size_t kAddressBufferSize = 256;  // at most 255 characters and a NUL
+constexpr int32_t kTrailerColumns = 5;           // target 2, string length 2, element size 1
+
+// The first check that an address string fails, in the order the driver checks.
+enum class AddressFault {
+  kNone,          // it decodes
+  kLength,        // not width + 5 characters (or a width outside 0 to 31)
+  kTarget,        // no target number read, or 16 or more
+  kStringLength,  // no string length read, or more than 80
+  kElementSize,   // no element size read, or not 1, 2 or 4
+  kMultiple,      // the string length is no multiple of the element size
+};
+
+// What the reading of one number field took.
+struct AddressField {
+  bool read;       // a number was read
+  uint32_t value;  // as read (a minus sign negates modulo 2^32)
+  int32_t column;  // the field's own first column
+  int32_t digits;  // the columns the field has: 2 or 1
+  int32_t from;    // where the number began, after the white space skipped (its sign or digit)
+  int32_t end;     // one past the last column it took; from when nothing was read
+};
+
+// Whether reading the field went on past its own columns into the next field's.
+constexpr bool RanOn(const AddressField& field) { return field.end > field.column + field.digits; }
+
+struct GateAddress {
+  AddressFault fault;
+  std::size_t length;  // the string's characters
+  int32_t width;
+  // The fields read before the fault, in order; a field after it is not read (read false).
+  AddressField target;
+  AddressField stringLength;
+  AddressField elementSize;
+  std::size_t partEnd;  // the address part: the first width characters without trailing blanks
+};
+
+// Decodes text (NUL-terminated, length characters) at width.
+GateAddress DecodeGateAddress(const char* text, std::size_t length, int32_t width);
+
+// Where the address part of text ends: after its first width characters without their
+// trailing blanks. text holds at least width characters.
+inline std::size_t AddressPartEnd(const char* text, std::size_t width) {
+  std::size_t end = width;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return end;
+}
+
+// Copies source, of length characters (its strlen), into destination and cuts it to its first
+// width characters without their trailing blanks (leading and inner blanks, and other white
+// space, stay). A source shorter than width is copied unchanged. Never writes beyond the
+// destination: of a source of 256 characters or more only the first 255 are taken, and a width
+// outside 0 to 255 is held to it.
+void CutAddressPart(const char* source, std::size_t length, char (&destination)[kAddressBufferSize],
+                    int32_t width);
+
+// Copies at most 255 characters of source and a NUL; returns the whole length of source, so
+// that a length of 256 or more says the copy was cut.
+std::size_t CopyAddressString(const char* source, char (&destination)[kAddressBufferSize]);
 
 // ---- INT-file lines ------------------------------------------------------------------------
 // A width setting ("GASLENGTH=12"), a swap entry ("3 = 1"), an empty line or a comment

@@ -1,21 +1,35 @@
 // What zelhost says beside the driver's own text about a gate address string: why SingleParse
-// refused it, in words an integrator can act on, and what it accepted that was hardly meant.
+// refused it, and what it accepted that was hardly meant. Every word comes from the driver's
+// own grammar (DecodeGateAddress of the rules library: what each field read, from which
+// columns) and from the target driver's answer, never from the driver's message texts; and
+// every change it advises is one the driver accepts (a width of 0 to 31, a string length of 0
+// to 80, an element size of 1, 2 or 4).
 #ifndef ZELHOST_ANALYSIS_GATE_EXPLAINED_H
 #define ZELHOST_ANALYSIS_GATE_EXPLAINED_H
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "orlkit/orlkit_sim.h"
 
 namespace zelhost {
 
-// Why SingleParse refused address (at the instance's width), from the driver's message: the
-// length the string should have and the part that is too long or short, the field that is
-// out of range and its range, the nearest valid lengths. "" when the message needs no more.
-std::string RefusalExplained(const std::string& message, const std::string& address, int32_t width);
+// Why SingleParse refused address at width. parse is the driver's call to the target driver
+// (null when it made none): its result and the kind of target that answered. "" when the
+// driver's message needs no more.
+std::string RefusalExplained(const std::string& address, int32_t width, const OrlSimCall* parse);
 
-// What an accepted address part holds that was hardly meant: a tab or another control
-// character (the target receives it as it stands), or nothing at all. "" when nothing.
-std::string AddressPartDoubt(const std::string& part);
+// Something an accepted address string holds that was hardly meant.
+struct AddressDoubt {
+  const char* kind;  // "trailer" or "address part"
+  std::string text;
+};
+
+// Each doubt about an accepted address string: a blank, sign or letter in the five trailer
+// columns, or a number that ran on into the next field (with what the driver read of it); a tab
+// or another control character in the address part, or an empty one.
+std::vector<AddressDoubt> AddressDoubts(const std::string& address, int32_t width);
 
 }  // namespace zelhost
 

@@ -73,10 +73,8 @@ GateFacts CheckGate(HostSession& session, const GateLine& line,
   facts.trailingBlanks = TrailingBlanks(line.address);
   facts.width = static_cast<uint32_t>(session.Instance().gasLength);
   if (!facts.Accepted()) {
-    if (!parsed.messages.empty()) {
-      facts.why =
-          RefusalExplained(parsed.messages.back().text, line.address, session.Instance().gasLength);
-    }
+    facts.why = RefusalExplained(line.address, session.Instance().gasLength,
+                                 parsed.blockCalls.empty() ? nullptr : &parsed.blockCalls.back());
     return facts;
   }
   facts.target = gate.definition.targetNumber;
@@ -155,8 +153,8 @@ bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntF
                        "you know with zelhost swaps --expect TEXT");
     }
   }
-  if (const std::string doubt = AddressPartDoubt(gate.addressPart); !doubt.empty()) {
-    warnings.Add("address part", where, which + ": " + doubt);
+  for (const AddressDoubt& doubt : AddressDoubts(gate.line.address, static_cast<int32_t>(gate.width))) {
+    warnings.Add(doubt.kind, where, which + ": " + doubt.text);
   }
   if (gate.length == 0) {
     warnings.Add("length 0", where, which + ": string length 0, so reads and writes move nothing");

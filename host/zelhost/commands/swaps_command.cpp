@@ -43,9 +43,6 @@ const OptionTable<SwapsSettings> kSwapsOptions = {
     TimeoutRow<SwapsSettings>(),
 };
 constexpr char kOperands[] = "HEX...|-|ADDRESS COUNT";
-constexpr char kModbusAddressSyntax[] =
-    "HR<n> or IR<n>, n 0 to 65535, upper case, with an optional .D (two registers per element), "
-    ".H or .L (one character per register)";
 
 int UsageError(const std::string& why) {
   return zelhost::UsageError("swaps", TextsOf(kSwapsOptions), kOperands, why);
@@ -64,7 +61,7 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
   orlkit::ModbusAddress parsed{};
   if (!orlkit::ReadModbusAddress(address.c_str(), parsed)) {
     return UsageError("--live: " + Quote(address) +
-                      " is not a Modbus address: " + kModbusAddressSyntax);
+                      " is not a Modbus address: " + orlkit::kModbusAddressSyntax);
   }
   const uint32_t perElement = orlkit::RegistersFor(parsed.element, 1);
   const uint32_t bytesPerRegister = orlkit::BytesFor(parsed.element, 1) / perElement;

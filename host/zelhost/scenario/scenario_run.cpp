@@ -211,9 +211,9 @@ void ScenarioRun::Gate(const Step& step) {
   HostGate& gate = *session_.FindGate(step.name);
   const CallOutcome& outcome = record.outcome;
   if (outcome.result != ZEL_RESULT_DONE) {
-    if (!outcome.messages.empty()) {
-      record.why = RefusalExplained(outcome.messages.back().text, step.address,
-                                    session_.Instance().gasLength);
+    if (step.number == ZEL_GATE_TYPE_STRING) {
+      record.why = RefusalExplained(step.address, session_.Instance().gasLength,
+                                    outcome.blockCalls.empty() ? nullptr : &outcome.blockCalls.back());
     }
     Report(std::move(record), &gate);
     return;
@@ -227,13 +227,13 @@ void ScenarioRun::Gate(const Step& step) {
                             session_.Instance().swapTable[target]};
   record.decoded = decoded;
   Report(std::move(record), &gate);
-  WarnAboutGate(step, decoded);
+  WarnAboutGate(step, decoded, session_.Instance().gasLength);
 }
 
-void ScenarioRun::WarnAboutGate(const Step& step, const DecodedGate& gate) {
+void ScenarioRun::WarnAboutGate(const Step& step, const DecodedGate& gate, int32_t width) {
   const std::string name = "gate " + Escape(step.name);
-  if (const std::string doubt = AddressPartDoubt(gate.addressPart); !doubt.empty()) {
-    report_.Warn(line_, name + ": " + doubt);
+  for (const AddressDoubt& doubt : AddressDoubts(step.address, width)) {
+    report_.Warn(line_, name + ": " + doubt.text);
   }
   if (gate.length == 0) report_.Warn(line_, name + " has string length 0: it moves nothing");
   // The target counts the elements in its own element size.

@@ -47,7 +47,7 @@ class ScenarioRun {
   void Report(RequestRecord record, HostGate* gate);
   void SettlePending();
   // The tool's warnings about a gate that SingleParse accepted.
-  void WarnAboutGate(const Step& step, const DecodedGate& gate);
+  void WarnAboutGate(const Step& step, const DecodedGate& gate, int32_t width);
   uint8_t* AreaOf(uint32_t target, const std::string& name, uint32_t& size) const;
   HostGate& GateNamed(const std::string& name);
   [[noreturn]] void Fail(const std::string& why) const;
