@@ -1,11 +1,11 @@
 // CutAddressPart on its own: the cut, the trailing blanks, sources shorter than the width, and
 // sources and widths that no valid gate has, which must never overrun the destination.
-#include "zelstr_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include "zelstr_rules.h"
 
 namespace {
 

@@ -78,7 +78,8 @@ TEST_F(LoadTest, DriverAndToolReadAddressStringsAlike) {
       {"DB10     3202", 8, false, 0, 0,
        "the target columns 9 and 10 hold ' 3': the driver skips the blank and reads '32' from "
        "columns 10 and 11, running on into the string length's columns; 32 is not 00 to 15"},
-      {"DB10    -1202", 8, false, 0, 0, "the target columns 9 and 10 hold '-1'; '-1' is not 00 to 15"},
+      {"DB10    -1202", 8, false, 0, 0,
+       "the target columns 9 and 10 hold '-1'; '-1' is not 00 to 15"},
       {"DB10    16202", 8, false, 0, 0, "the target '16' (columns 9 and 10) is not 00 to 15"},
       {"DB10    0320 ", 8, false, 0, 0,
        "the element size column 13 holds ' ': no number; the element size is 1, 2 or 4"},

@@ -362,6 +362,51 @@ TEST_F(LiveTest, CheckLiveProposesWhatReadsBetter) {
       << fixed.output;
 }
 
+// Every change is read back from the device through the driver before it is shown: a form
+// that moves only part of the string, one character per register, and a change that the
+// bytes promise but the device refutes (the new form reads other registers).
+TEST_F(LiveTest, CheckLiveReadsEveryProposalBack) {
+  std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
+  struct Case {
+    const char* gate;
+    const char* said;
+    bool proposed;  // the JSON carries the proposal's address, swap code and text
+  } const cases[] = {
+      {"HR500.L 03082",
+       "it has 2-byte elements, but ZEL3 moves elements of 1 byte at 'HR500.L': its 4 elements "
+       "are 4 bytes, only 4 of the string's 8; \"HR500.L 03081\" moves the whole string: it reads "
+       "\"LABEL#17\" (read back from the device)",
+       true},
+      {"HR500   03082",
+       "the device keeps one character per register: \"HR500.L 03081\" reads \"LABEL#17\" (read "
+       "back from the device)",
+       true},
+      {"HR940.H 03061",
+       "\"HRE41\" reads better from these bytes, but tried \"HR940   03062\" with swap code 1: it "
+       "read \"ARCH 4\", not \"HRE41\": no change is proposed",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gate);
+    const std::string arguments = "check --dir " + directory_.string() +
+                                  " --target 3=" + Url(ServerPort()) + " --live " + Quoted(c.gate);
+    const Outcome run = Shell(Zelhost(arguments));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    const Outcome json = Shell(Zelhost(arguments + " --json"));
+    EXPECT_EQ(json.output.find("\"proposedAddress\"") != std::string::npos, c.proposed)
+        << json.output;
+  }
+  const Outcome partly =
+      Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
+                    " --live " + Quoted("HR500.L 03082")));
+  EXPECT_NE(partly.output.find("live: \"LABE\" under swap code 0  (target 4C 41 42 45)  (the "
+                               "target filled 4 of the 8 bytes; the other 4 are what the host's "
+                               "buffer held before)"),
+            std::string::npos)
+      << partly.output;
+}
+
 // Readings that are words alike are a near-tie: said so, never proposed as the answer.
 TEST_F(LiveTest, CheckLiveSaysWhenReadingsAreTooCloseToTell) {
   std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
@@ -461,6 +506,28 @@ TEST_F(LiveTest, AScenarioWritesAndReadsALiveTarget) {
   const Outcome run = Shell(Zelhost("run " + scenario.string()));
   EXPECT_EQ(run.status, 0) << run.output;
   ExpectRegisters(900, {0x4150, 0x4C4C, 0x5445, 0x3737});
+
+  // 4-byte elements on a 2-byte form: 3 elements move 6 of the 12 bytes, and the read that
+  // follows says that the buffer, not the device, holds the rest.
+  const fs::path partly = directory_ / "partly.zel";
+  std::ofstream(partly) << "target 3 " << Url(ServerPort()) << "\n"
+                        << "coldstart\n"
+                        << "gate label \"HR650   03124\"\n"
+                        << "write label text \"ABCDEFGHIJKL\"\n"
+                        << "read label\n";
+  const Outcome half = Shell(Zelhost("run " + partly.string()));
+  EXPECT_NE(half.output.find("warning: gate label has 4-byte elements, but ZEL3 moves elements of "
+                             "2 bytes at 'HR650': its 3 elements are 6 bytes, only 6 of the "
+                             "string's 12; \"HR650   03122\" moves the whole string"),
+            std::string::npos)
+      << half.output;
+  EXPECT_NE(half.output.find("(the target took 6 of the 12 bytes; the other 6 never reached it)"),
+            std::string::npos)
+      << half.output;
+  EXPECT_NE(half.output.find("text   \"ABCDEFGHIJKL\"  (the target filled 6 of the 12 bytes; the "
+                             "other 6 are what the host's buffer held before)"),
+            std::string::npos)
+      << half.output;
 
   // A target that refuses: the driver's rc and message, and zelhost's why beside them.
   const fs::path refused = directory_ / "refused.zel";

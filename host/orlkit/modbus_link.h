@@ -25,6 +25,13 @@ inline bool AnswerModbus(Target&, const Request& request, OrlSimCall& call) {
   return call.result != kAskTheDevice;
 }
 
+// How many bytes one element at a Modbus address moves (2 for HR<n>, 4 for .D, 1 for .H and
+// .L); 0 for an address that is none.
+inline uint32_t ModbusElementBytes(const Target&, const char* address) {
+  ModbusAddress where{};
+  return ReadModbusAddress(address, where) ? BytesFor(where.element, 1) : 0;
+}
+
 // A context for TCP whose socket the caller opens and hands over with UseSocket; null when
 // none can be made.
 void* NewModbusTcp(const char* host, const char* service);

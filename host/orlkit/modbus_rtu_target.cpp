@@ -206,7 +206,8 @@ const TargetKind kModbusRtuKind = {
     AnswerModbus,                                                        // answer
     Transfer,                                                            // transfer
     Detach,                                                              // detach
-    Describe                                                             // describe
+    Describe,                                                            // describe
+    ModbusElementBytes                                                   // elementBytes
 };
 
 }  // namespace orlkit

@@ -144,7 +144,8 @@ const TargetKind kModbusTcpKind = {
     AnswerModbus,                       // answer
     Transfer,                           // transfer
     Detach,                             // detach
-    Describe                            // describe
+    Describe,                           // describe
+    ModbusElementBytes                  // elementBytes
 };
 
 }  // namespace orlkit

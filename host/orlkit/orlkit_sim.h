@@ -127,6 +127,10 @@ ORLKIT_API int32_t OrlSimInstall(uint32_t target, uint32_t elementSize, int32_t 
 ORLKIT_API void OrlSimUninstall(uint32_t target);
 /* The element size of an installed target, 0 for one that is not installed. */
 ORLKIT_API uint32_t OrlSimElementSize(uint32_t target);
+/* How many bytes one element of a block at address moves on target, simulated or live (a
+ * Modbus target: 2 for HR<n>, 4 for HR<n>.D, 1 for HR<n>.H and .L); 0 when nothing serves the
+ * target or it does not take the address. */
+ORLKIT_API uint32_t OrlSimElementBytes(uint32_t target, const char* address);
 /* Adds (or finds) a zero-filled area; returns its memory, or null when there is no room. */
 ORLKIT_API uint8_t* OrlSimAddArea(uint32_t target, const char* name, uint32_t size);
 ORLKIT_API uint8_t* OrlSimFindArea(uint32_t target, const char* name, uint32_t* size);

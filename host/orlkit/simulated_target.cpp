@@ -54,6 +54,9 @@ void Detach(Target&) {}
 
 void Describe(const Target&, OrlSimTargetInfo& info) { info.kind = ORL_SIM_KIND_SIMULATED; }
 
+// Every address of a simulated target moves elements of the target's element size.
+uint32_t ElementBytes(const Target& target, const char*) { return target.elementSize; }
+
 SimState& LockedState(std::unique_lock<std::mutex>& lock) {
   SimState& state = State();
   lock = std::unique_lock<std::mutex>(state.mutex);
@@ -64,14 +67,15 @@ SimState& LockedState(std::unique_lock<std::mutex>& lock) {
 
 const TargetKind kSimulatedKind = {
     ORL_SIM_KIND_SIMULATED,
-    nullptr,  // scheme: installed, not attached by URL
-    nullptr,  // urlForm
-    nullptr,  // readUrl
-    nullptr,  // attach
-    Serve,    // answer: every call, from memory
-    nullptr,  // transfer
-    Detach,   // detach
-    Describe  // describe
+    nullptr,      // scheme: installed, not attached by URL
+    nullptr,      // urlForm
+    nullptr,      // readUrl
+    nullptr,      // attach
+    Serve,        // answer: every call, from memory
+    nullptr,      // transfer
+    Detach,       // detach
+    Describe,     // describe
+    ElementBytes  // elementBytes
 };
 
 }  // namespace orlkit

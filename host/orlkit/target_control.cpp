@@ -115,6 +115,14 @@ extern "C" ORLKIT_API int32_t OrlLiveAttach(uint32_t target, const char* url, ui
 
 extern "C" ORLKIT_API const char* OrlLiveUrlForms(void) { return orlkit::UrlForms().c_str(); }
 
+extern "C" ORLKIT_API uint32_t OrlSimElementBytes(uint32_t target, const char* address) {
+  if (target >= ORL_SIM_TARGETS || address == nullptr) return 0;
+  orlkit::SimState& state = orlkit::State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  const orlkit::Target& slot = state.targets[target];
+  return slot.kind != nullptr ? slot.kind->elementBytes(slot, address) : 0;
+}
+
 extern "C" ORLKIT_API void OrlSimUninstall(uint32_t target) {
   if (target >= ORL_SIM_TARGETS) return;
   orlkit::SimState& state = orlkit::State();

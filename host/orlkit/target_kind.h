@@ -41,6 +41,8 @@ struct TargetKind {
   void (*detach)(Target& target);
   // The target as a person names it.
   void (*describe)(const Target& target, OrlSimTargetInfo& info);
+  // How many bytes one element of a block at address moves; 0 for an address it does not take.
+  uint32_t (*elementBytes)(const Target& target, const char* address);
 };
 
 extern const TargetKind kSimulatedKind;

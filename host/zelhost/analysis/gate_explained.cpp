@@ -8,8 +8,8 @@
 namespace zelhost {
 namespace {
 
-using zelstr::AddressField;
 using zelstr::AddressFault;
+using zelstr::AddressField;
 using zelstr::GateAddress;
 
 struct FieldName {
@@ -46,8 +46,8 @@ std::string FieldRead(const std::string& address, const AddressField& field, std
   const std::string held = address.substr(static_cast<std::size_t>(field.column),
                                           static_cast<std::size_t>(field.digits));
   std::string text = "the " + std::string(kFields[index].name) + " " +
-                     Columns(field.column, field.digits) + (field.digits == 1 ? " holds " : " hold ") +
-                     Quote(held);
+                     Columns(field.column, field.digits) +
+                     (field.digits == 1 ? " holds " : " hold ") + Quote(held);
   if (!field.read) return text + ": no number";
   const std::string taken = address.substr(static_cast<std::size_t>(field.from),
                                            static_cast<std::size_t>(field.end - field.from));
@@ -75,8 +75,8 @@ std::string FieldRefused(const std::string& address, const AddressField& field, 
   const std::string held = address.substr(static_cast<std::size_t>(field.column),
                                           static_cast<std::size_t>(field.digits));
   if (Digits(held)) {
-    const std::string where = field.digits == 1 ? "the last column"
-                                                : Columns(field.column, field.digits);
+    const std::string where =
+        field.digits == 1 ? "the last column" : Columns(field.column, field.digits);
     return "the " + std::string(name.name) + " " + Quote(held) + " (" + where + ") is not " +
            name.range + (field.digits == 1 ? ", the element sizes allowed" : "");
   }
@@ -115,8 +115,7 @@ std::string LengthExplained(const std::string& address, int32_t width) {
       size >= trailer && Decode(address.substr(size - trailer), 0).fault == AddressFault::kNone;
   if (!trailerDecodes) {
     std::size_t digits = 0;
-    while (digits < size && digits < trailer &&
-           Digits(address.substr(size - 1 - digits, 1))) {
+    while (digits < size && digits < trailer && Digits(address.substr(size - 1 - digits, 1))) {
       ++digits;
     }
     return "at GASLENGTH " + std::to_string(width) + " an address string has " +
@@ -231,10 +230,11 @@ std::vector<AddressDoubt> AddressDoubts(const std::string& address, int32_t widt
   for (std::size_t i = 0; i < part.size(); ++i) {
     const auto c = static_cast<unsigned char>(part[i]);
     if (c < 0x20 || c == 0x7F) {
-      doubts.push_back({"address part", "the address part " + Quote(part) + " holds " +
-                                            (c == '\t' ? std::string("a tab") : "a control character") +
-                                            " at column " + std::to_string(i + 1) +
-                                            ": the target receives it as it stands"});
+      doubts.push_back(
+          {"address part", "the address part " + Quote(part) + " holds " +
+                               (c == '\t' ? std::string("a tab") : "a control character") +
+                               " at column " + std::to_string(i + 1) +
+                               ": the target receives it as it stands"});
       break;
     }
   }

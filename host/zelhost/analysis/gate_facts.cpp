@@ -18,43 +18,11 @@ std::size_t TrailingBlanks(const std::string& text) {
   return last == std::string::npos ? text.size() : text.size() - 1 - last;
 }
 
-LiveRead ReadLive(HostSession& session, HostGate& gate, const GateFacts& facts) {
-  const CallOutcome read = session.Transfer(gate, false);
-  LiveRead live;
-  live.result = read.result;
-  live.messages = read.messages;
-  if (!read.blockCalls.empty()) {
-    live.failure = read.blockCalls.back().failure;
-    live.why = FailureExplained(read.blockCalls.back());
-  }
-  if (read.result != ZEL_RESULT_DONE) return live;
-  live.targetBytes = TargetBytes(read);
-  live.text = gate.value;
-  live.ranking = ReadingsOf(live.targetBytes, facts.length);
-  if (const Reading* own = FindReading(live.ranking, live.text); own != nullptr) {
-    live.score = own->score;
-  }
-  live.advice = Advise(live.ranking, facts.size, live.text);
-  return live;
-}
-
-// "element size 2, swap code 1": how text is read, with the gate's element size where one of
-// its swap codes gives it, else the smallest size that does, with the lowest swap code.
-std::string Ways(const Ranking& ranking, const std::string& text, uint32_t size) {
-  const Reading* reading = FindReading(ranking, text);
-  if (reading == nullptr) return "";
-  Way chosen = reading->ways.front();
-  const auto rank = [&](Way way) {
-    return (way.size == size ? 0u : way.size == 1 ? 8u : way.size) * 4 + way.code;
-  };
-  for (const Way way : reading->ways) {
-    if (rank(way) < rank(chosen)) chosen = way;
-  }
-  return "element size " + std::to_string(chosen.size) + ", swap code " +
-         std::to_string(chosen.code);
-}
-
 }  // namespace
+
+LiveGate GateFacts::Live() const {
+  return {line.address, addressPart, static_cast<int32_t>(width), target, length, size, swapCode};
+}
 
 bool GateFacts::Accepted() const { return result == ZEL_RESULT_DONE; }
 
@@ -86,7 +54,7 @@ GateFacts CheckGate(HostSession& session, const GateLine& line,
   const zelstr::Exchanges exchanges = zelstr::ExchangesFor(facts.size, facts.swapCode);
   facts.swapBytes = exchanges.swapBytes;
   facts.swapWords = exchanges.swapWords;
-  if (facts.liveTarget) facts.live = ReadLive(session, gate, facts);
+  if (facts.liveTarget) facts.live = ReadLive(session, gate, facts.Live());
   return facts;
 }
 
@@ -97,63 +65,10 @@ bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntF
       "gate " + std::to_string(gate.gateNumber) + " " + Quote(gate.line.address, '"');
   const std::string zel = "ZEL" + std::to_string(gate.target);
   const unsigned code = gate.swapCode;
-  bool proposes = false;
-  if (gate.live && gate.live->result == ZEL_RESULT_DONE) {
-    const LiveRead& live = *gate.live;
-    const Advice& advice = live.advice;
-    const std::string reads = which + " reads " + Quote(live.text, '"') +
-                              " from the device under swap code " + std::to_string(code);
-    proposes = advice.kind != Advice::kKeep;
-    if (advice.kind == Advice::kSwapCode) {
-      warnings.Add("live swap code", where,
-                   reads + "; swap code " + std::to_string(advice.way.code) + " gives " +
-                       Quote(advice.text, '"') + ": " +
-                       IntFileChange(intFile, facts, gate.target, advice.way.code));
-    } else if (advice.kind == Advice::kElementSize) {
-      const std::string address = AddressForSize(gate.line.address, gate.addressPart, gate.width,
-                                                 advice.way.size, gate.liveTarget);
-      const std::string size = std::to_string(advice.way.size);
-      std::string change;
-      if (gate.length % advice.way.size != 0) {
-        change = "its string length " + std::to_string(gate.length) + " is no multiple of " + size +
-                 ": make it one, ";
-      } else if (address.empty()) {
-        change = "give it an address part that moves " + size + "-byte elements, ";
-      } else {
-        change = "use the address string " + Quote(address, '"') + ", ";
-      }
-      warnings.Add("live element size", where,
-                   reads + " and " + std::to_string(gate.size) + "-byte elements; " + size +
-                       "-byte elements with swap code " + std::to_string(advice.way.code) +
-                       " give " + Quote(advice.text, '"') + ": " + change + "and " +
-                       IntFileChange(intFile, facts, gate.target, advice.way.code));
-    } else if (advice.kind == Advice::kKeep) {
-      // Kept, but is another reading about as plausible? Then the bytes cannot tell.
-      const std::vector<Reading>& readings = live.ranking.readings;
-      const auto other =
-          std::find_if(readings.begin(), readings.end(),
-                       [&](const Reading& reading) { return reading.text != live.text; });
-      if (other != readings.end() && NearTie(other->score, live.score)) {
-        const std::string apart = ShownScore(std::fabs(live.score - other->score));
-        warnings.Add("live doubt", where,
-                     reads + ", but " + Quote(other->text, '"') + " (" +
-                         Ways(live.ranking, other->text, gate.size) + ") reads about as well (" +
-                         apart +
-                         " apart): the bytes alone do not settle the byte order; check a value "
-                         "you know with zelhost swaps --expect TEXT");
-      }
-    } else if (advice.kind == Advice::kDoubt) {
-      const std::string margin = ShownScore(live.ranking.margin);
-      warnings.Add("live doubt", where,
-                   reads + ", clearly worse than " + Quote(advice.text, '"') + " (" +
-                       Ways(live.ranking, advice.text, gate.size) + ") and " +
-                       Quote(advice.runnerUp, '"') + " (" +
-                       Ways(live.ranking, advice.runnerUp, gate.size) + "), which are " + margin +
-                       " apart: the bytes alone do not settle the byte order; check a value "
-                       "you know with zelhost swaps --expect TEXT");
-    }
-  }
-  for (const AddressDoubt& doubt : AddressDoubts(gate.line.address, static_cast<int32_t>(gate.width))) {
+  const bool proposes = gate.live && WarnAboutLiveRead(*gate.live, gate.Live(), where, which,
+                                                       intFile, facts, warnings);
+  for (const AddressDoubt& doubt :
+       AddressDoubts(gate.line.address, static_cast<int32_t>(gate.width))) {
     warnings.Add(doubt.kind, where, which + ": " + doubt.text);
   }
   if (gate.length == 0) {
@@ -191,6 +106,10 @@ void SwapCodeConflicts::Add(const GateFacts& gate) {
   const LiveRead& live = *gate.live;
   const Advice& advice = live.advice;
   if (advice.kind == Advice::kDoubt || live.ranking.readings.empty()) return;
+  // Bytes that are not the gate's string (a form that moves other bytes) tell no swap code.
+  if (!live.mismatch.empty() || std::string(live.proposalKind) == "character per register") return;
+  // A proposal that its read back refuted tells no code either.
+  if (live.proposal && !live.proposal->Proven(live.text)) return;
   // The codes under which the gate reads its best text: with its own element size, or with
   // the one proposed. A gate whose best two readings are a near-tie needs nothing certain.
   if (live.ranking.doubt) return;

@@ -11,25 +11,13 @@
 #include <vector>
 
 #include "zelhost/analysis/int_file_lint.h"
+#include "zelhost/analysis/live_reading.h"
 #include "zelhost/analysis/swap_advice.h"
 #include "zelhost/analysis/warnings.h"
 #include "zelhost/session/host_session.h"
 #include "zelhost/text/gate_list.h"
 
 namespace zelhost {
-
-struct LiveRead {
-  int32_t result = 0;
-  std::vector<DriverMessage> messages;
-  uint32_t failure = 0;  // ORL_SIM_FAILURE_*: why the read failed, as the stand-in saw it
-  std::string why;       // the same in words, naming the device
-  // When the read was done:
-  std::string text;
-  Bytes targetBytes;
-  double score = 0;
-  Ranking ranking;  // every text the bytes give, the most plausible first
-  Advice advice;
-};
 
 struct GateFacts {
   GateLine line;
@@ -51,6 +39,7 @@ struct GateFacts {
   std::optional<LiveRead> live;
 
   bool Accepted() const;
+  LiveGate Live() const;  // the gate as its live read needs it
   bool LiveFailed() const;
 };
 

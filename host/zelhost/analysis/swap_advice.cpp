@@ -94,25 +94,46 @@ std::string IntFileChange(const std::string& intFile, const IntFileFacts& facts,
          entry + "'";
 }
 
-std::string AddressForSize(const std::string& address, const std::string& part, uint32_t width,
-                           uint32_t size, bool modbus) {
+std::string AddressForForm(const std::string& address, const std::string& part, uint32_t width,
+                           const std::string& suffix, uint32_t size) {
   if (address.size() != width + 5) return "";
-  std::string newPart = part;
-  if (modbus) {
-    orlkit::ModbusAddress parsed{};
-    if (!orlkit::ReadModbusAddress(part.c_str(), parsed)) return "";
-    const std::string plain = part.substr(0, part.find('.'));
-    if (size == 4) {
-      newPart = plain + ".D";
-    } else if (size == 2) {
-      newPart = plain;
-    } else {
-      return "";  // one byte per register brings other bytes from the device
-    }
-  }
+  orlkit::ModbusAddress parsed{};
+  if (!orlkit::ReadModbusAddress(part.c_str(), parsed)) return "";
+  std::string newPart = part.substr(0, part.find('.')) + suffix;
   if (newPart.size() > width) return "";
   newPart.resize(width, ' ');
   return newPart + address.substr(width, 4) + std::to_string(size);
+}
+
+std::string AddressForSize(const std::string& address, const std::string& part, uint32_t width,
+                           uint32_t size, bool modbus) {
+  if (address.size() != width + 5) return "";
+  if (modbus) {
+    if (size == 1) return "";  // one byte per register brings other bytes from the device
+    return AddressForForm(address, part, width, size == 4 ? ".D" : "", size);
+  }
+  if (part.size() > width) return "";
+  std::string newPart = part;
+  newPart.resize(width, ' ');
+  return newPart + address.substr(width, 4) + std::to_string(size);
+}
+
+std::string CharacterPerRegister(const Bytes& fromTarget) {
+  std::size_t registers = fromTarget.size() / 2;
+  while (registers > 0 && fromTarget[2 * registers - 2] == 0 &&
+         fromTarget[2 * registers - 1] == 0) {
+    --registers;  // padding at the end
+  }
+  if (registers < 2) return "";
+  bool low = true;   // every register's text in its low byte, its high byte 0
+  bool high = true;  // the other way round
+  for (std::size_t i = 0; i < registers; ++i) {
+    const uint8_t first = fromTarget[2 * i];
+    const uint8_t second = fromTarget[2 * i + 1];
+    low = low && first == 0 && second != 0;
+    high = high && second == 0 && first != 0;
+  }
+  return low ? ".L" : high ? ".H" : "";
 }
 
 }  // namespace zelhost

@@ -43,6 +43,17 @@ std::vector<unsigned> CodesFor(const Ranking& ranking, const std::string& text, 
 std::string IntFileChange(const std::string& intFile, const IntFileFacts& facts, uint32_t target,
                           unsigned code);
 
+// The gate address string on a Modbus target with its address part in the form suffix ("",
+// ".D", ".H" or ".L") and element size size, padded to width; "" when the part is no Modbus
+// address or the new part is wider than width.
+std::string AddressForForm(const std::string& address, const std::string& part, uint32_t width,
+                           const std::string& suffix, uint32_t size);
+
+// Where the bytes that registers gave hold one character in every register (the other byte 0
+// throughout, two characters at least, padding at the end aside): ".L" when the text stands in
+// the low bytes, ".H" when it stands in the high bytes; "" otherwise.
+std::string CharacterPerRegister(const Bytes& fromTarget);
+
 // The gate address string for another element size: its last digit changed and, on a Modbus
 // target, the address part in the form that moves such elements (HR600 with 2-byte elements,
 // HR600.D with 4-byte ones), padded to width. "" when the address part has no such form.

@@ -20,6 +20,32 @@ void PrintMessages(const std::vector<DriverMessage>& messages, const char* inden
   }
 }
 
+// What check --live proposed and what reading it back gave; null when nothing was proposed.
+Json ProposalJson(const LiveRead& read) {
+  if (!read.proposal && std::string(read.proposalKind).empty()) return nullptr;
+  static const std::pair<const char*, const char*> kKinds[] = {
+      {"swap code", "swapCode"},
+      {"element size", "elementSize"},
+      {"whole string", "wholeString"},
+      {"character per register", "characterPerRegister"}};
+  Json proposal = Json::object();
+  for (const auto& [kind, name] : kKinds) {
+    if (std::string(read.proposalKind) == kind) proposal["kind"] = name;
+  }
+  if (!read.proposal) {
+    proposal["address"] = nullptr;  // no address form gives it
+    return proposal;
+  }
+  const Proposal& made = *read.proposal;
+  proposal["address"] = Escape(made.address);
+  proposal["swapCode"] = made.swapCode;
+  proposal["promised"] = made.promised.empty() ? Json(nullptr) : Json(Escape(made.promised));
+  proposal["readBack"] = made.back.done ? Json{{"done", true}, {"text", Escape(made.back.text)}}
+                                        : Json{{"done", false}, {"why", made.back.why}};
+  proposal["proven"] = made.Proven(read.text);
+  return proposal;
+}
+
 Json GateJson(const GateFacts& gate) {
   Json row = {{"from", gate.line.where},
               {"address", Escape(gate.line.address)},
@@ -63,15 +89,17 @@ Json GateJson(const GateFacts& gate) {
       live["doubt"] = read.ranking.doubt;
       static const char* const kAdvice[] = {"keep", "swapCode", "elementSize", "doubt"};
       live["advice"] = kAdvice[read.advice.kind];
-      if (read.advice.kind == Advice::kSwapCode || read.advice.kind == Advice::kElementSize) {
-        live["proposedElementSize"] = read.advice.way.size;
-        live["proposedSwapCode"] = read.advice.way.code;
-        live["proposedText"] = Escape(read.advice.text);
-      }
-      if (read.advice.kind == Advice::kElementSize) {
-        const std::string address = AddressForSize(gate.line.address, gate.addressPart, gate.width,
-                                                   read.advice.way.size, gate.liveTarget);
-        live["proposedAddress"] = address.empty() ? Json(nullptr) : Json(Escape(address));
+      live["bytesMoved"] = read.targetBytes.size();
+      live["partlyMoved"] = read.partly.empty() ? Json(nullptr) : Json(read.partly);
+      live["proposal"] = ProposalJson(read);
+      // A proposal is shown only once its read back gave what it promised.
+      if (read.proposal && read.proposal->Proven(read.text)) {
+        const Proposal& proposal = *read.proposal;
+        live["proposedAddress"] = Escape(proposal.address);
+        live["proposedElementSize"] =
+            proposal.address.empty() ? 0u : static_cast<unsigned>(proposal.address.back() - '0');
+        live["proposedSwapCode"] = proposal.swapCode;
+        live["proposedText"] = Escape(proposal.back.text);
       }
     }
     row["live"] = live;
@@ -163,7 +191,8 @@ void CheckReport::Gate(const GateFacts& gate) {
     if (!read.why.empty()) std::cout << "        why: " << read.why << "\n";
   } else if (loud_) {
     std::cout << "        live: " << Quote(read.text, '"') << " under swap code "
-              << unsigned{gate.swapCode} << "  (target " << HexString(read.targetBytes) << ")\n";
+              << unsigned{gate.swapCode} << "  (target " << HexString(read.targetBytes) << ")"
+              << (read.partly.empty() ? "" : "  (" + read.partly + ")") << "\n";
   }
 }
 

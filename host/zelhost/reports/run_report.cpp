@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "zelhost/analysis/bytes_moved.h"
 #include "zelhost/reports/driver_messages.h"
 #include "zelhost/reports/exit_status.h"
 #include "zelstr_rules.h"
@@ -33,6 +34,13 @@ std::string DecodedLine(const DecodedGate& gate) {
          Quote(gate.addressPart) + ", exchanges " + ShowExchanges(gate.size, gate.swapCode);
 }
 
+uint32_t Moved(const TransferRecord& transfer) {
+  return static_cast<uint32_t>(transfer.targetBytes.size());
+}
+
+// A note beside a line: "  (note)", or nothing.
+std::string Beside(const std::string& note) { return note.empty() ? "" : "  (" + note + ")"; }
+
 // The request's own lines, below its echoed line.
 std::vector<std::string> RequestLines(const RequestRecord& record) {
   std::vector<std::string> lines = {record.request + " -> " +
@@ -42,14 +50,18 @@ std::vector<std::string> RequestLines(const RequestRecord& record) {
   if (!record.why.empty()) lines.push_back("why: " + record.why);
   if (record.decoded) lines.push_back(DecodedLine(*record.decoded));
   if (!record.failureText.empty()) lines.push_back("why: " + record.failureText);
+  const bool done = record.outcome.result == ZEL_RESULT_DONE;
   if (const auto& transfer = record.transfer; transfer && transfer->write) {
     lines.push_back("host   " + HexView(transfer->hostBytes, kHexIndent));
     lines.push_back(ShowTarget(transfer->targetBytes));
+    const std::string note = done ? PartlyMoved(true, Moved(*transfer), transfer->length) : "";
+    if (!note.empty()) lines.push_back("(" + note + ")");
   } else if (transfer) {
     lines.push_back(ShowTarget(transfer->targetBytes));
-    if (record.outcome.result == ZEL_RESULT_DONE) {
+    if (done) {
       lines.push_back("host   " + HexView(transfer->hostBytes, kHexIndent));
-      lines.push_back("text   " + Quote(transfer->text, '"'));
+      lines.push_back("text   " + Quote(transfer->text, '"') +
+                      Beside(PartlyMoved(false, Moved(*transfer), transfer->length)));
     }
   }
   if (record.info) {
@@ -97,6 +109,11 @@ Json RequestJson(const RequestRecord& record) {
     if (!transfer->write && outcome.result == ZEL_RESULT_DONE) {
       json["hostBytes"] = HexString(transfer->hostBytes);
       json["text"] = Escape(transfer->text);
+    }
+    if (outcome.result == ZEL_RESULT_DONE) {
+      const std::string partly = PartlyMoved(transfer->write, Moved(*transfer), transfer->length);
+      json["bytesMoved"] = Moved(*transfer);
+      json["partlyMoved"] = partly.empty() ? Json(nullptr) : Json(partly);
     }
   }
   if (record.info) {

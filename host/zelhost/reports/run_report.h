@@ -29,9 +29,10 @@ struct DecodedGate {
 struct TransferRecord {
   std::string gate;
   bool write;
-  Bytes targetBytes;  // in the target's order
-  Bytes hostBytes;    // the gate's string in the host's buffer (a read: when it was done)
-  std::string text;   // a read that was done: the host's text
+  Bytes targetBytes;    // in the target's order
+  Bytes hostBytes;      // the gate's string in the host's buffer (a read: when it was done)
+  std::string text;     // a read that was done: the host's text
+  uint32_t length = 0;  // the gate's string length: what targetBytes should have been
 };
 
 // One request to the driver, with what it did.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "orlkit/orlkit_sim.h"
+#include "zelhost/analysis/bytes_moved.h"
 #include "zelhost/analysis/gate_explained.h"
 #include "zelhost/reports/driver_messages.h"
 #include "zelhost/session/live_targets.h"
@@ -212,8 +213,9 @@ void ScenarioRun::Gate(const Step& step) {
   const CallOutcome& outcome = record.outcome;
   if (outcome.result != ZEL_RESULT_DONE) {
     if (step.number == ZEL_GATE_TYPE_STRING) {
-      record.why = RefusalExplained(step.address, session_.Instance().gasLength,
-                                    outcome.blockCalls.empty() ? nullptr : &outcome.blockCalls.back());
+      record.why =
+          RefusalExplained(step.address, session_.Instance().gasLength,
+                           outcome.blockCalls.empty() ? nullptr : &outcome.blockCalls.back());
     }
     Report(std::move(record), &gate);
     return;
@@ -236,21 +238,10 @@ void ScenarioRun::WarnAboutGate(const Step& step, const DecodedGate& gate, int32
     report_.Warn(line_, name + ": " + doubt.text);
   }
   if (gate.length == 0) report_.Warn(line_, name + " has string length 0: it moves nothing");
-  // The target counts the elements in its own element size.
-  const uint32_t targetSize = OrlSimElementSize(gate.target);
-  if (targetSize == 0 || targetSize == gate.size) return;
-  const uint32_t count = gate.length / gate.size;
-  const uint32_t moved = count * targetSize;
-  report_.Warn(
-      line_,
-      name + " has " + std::to_string(gate.size) + "-byte elements, but ZEL" +
-          std::to_string(gate.target) + " moves elements of " + std::to_string(targetSize) +
-          (targetSize == 1 ? " byte" : " bytes") + ": its " + std::to_string(count) +
-          " elements are " + std::to_string(moved) + " bytes, " +
-          (moved > gate.length ? std::to_string(moved - gate.length) +
-                                     " of them beyond the string's " + std::to_string(gate.length)
-                               : "only " + std::to_string(moved) + " of the string's " +
-                                     std::to_string(gate.length)));
+  // The target counts the elements in its own element size, or its address form's.
+  const std::string mismatch =
+      ElementMismatch(step.address, gate.target, gate.length, gate.size, gate.addressPart);
+  if (!mismatch.empty()) report_.Warn(line_, name + " " + mismatch);
 }
 
 HostGate& ScenarioRun::GateNamed(const std::string& name) {
@@ -270,6 +261,7 @@ void ScenarioRun::Write(const Step& step) {
   NoteFailure(record.outcome, record);
   record.transfer =
       TransferRecord{step.name, true, TargetBytes(record.outcome), GateBytes(gate), ""};
+  record.transfer->length = ZelStringLengthOf(gate.definition.sizeWord);
   Report(std::move(record), &gate);
 }
 
@@ -278,6 +270,7 @@ void ScenarioRun::Read(const Step& step) {
   RequestRecord record{step.line, "SingleRead", session_.Transfer(gate, false)};
   NoteFailure(record.outcome, record);
   TransferRecord transfer{step.name, false, TargetBytes(record.outcome), {}, ""};
+  transfer.length = ZelStringLengthOf(gate.definition.sizeWord);
   if (record.outcome.result == ZEL_RESULT_DONE) {
     transfer.hostBytes = GateBytes(gate);
     transfer.text = gate.value;

@@ -61,6 +61,7 @@ class HostSession {
 
   HostGate* FindGate(const std::string& name);
   DriverInstance& Instance() { return instance_; }
+  ZelMainFunction ZelMain() const { return zelMain_; }
 
  private:
   ZelMainFunction zelMain_;

@@ -1,0 +1,27 @@
+// What a gate's block really moves on its target: the driver passes only an element count, and
+// the target counts it in its own elements, which the address form decides (a simulated
+// target's element size; on Modbus 2 bytes for HR<n>, 4 for .D, 1 for .H and .L). Where the
+// gate's element size differs, part of the string never moves, or more than the string does.
+#ifndef ZELHOST_ANALYSIS_BYTES_MOVED_H
+#define ZELHOST_ANALYSIS_BYTES_MOVED_H
+
+#include <cstdint>
+#include <string>
+
+namespace zelhost {
+
+// "has 2-byte elements, but ZEL3 moves elements of 1 byte at 'HR400.L': its 4 elements are
+// 4 bytes, only 4 of the string's 8; 'HR400.L 03081' moves the whole string", for a gate of
+// address (accepted) whose address part is part; "" when the sizes agree or the target cannot
+// tell.
+std::string ElementMismatch(const std::string& address, uint32_t target, uint32_t length,
+                            uint32_t size, const std::string& part);
+
+// A read or write that moved fewer bytes than the gate's length: "the target filled 4 of the 8
+// bytes; the other 4 are what the host's buffer held before" (a write: "took"). "" when it
+// moved them all.
+std::string PartlyMoved(bool write, uint32_t moved, uint32_t length);
+
+}  // namespace zelhost
+
+#endif

@@ -1,0 +1,200 @@
+// One read of a gate on a device, and the proposals that follow from it.
+#include "zelhost/analysis/live_reading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelhost/analysis/bytes_moved.h"
+#include "zelhost/model/plausibility.h"
+#include "zelhost/session/live_targets.h"
+
+namespace zelhost {
+namespace {
+
+// "element size 2, swap code 1": how text is read, with the gate's element size where one of
+// its swap codes gives it, else the smallest size that does, with the lowest swap code.
+std::string Ways(const Ranking& ranking, const std::string& text, uint32_t size) {
+  const Reading* reading = FindReading(ranking, text);
+  if (reading == nullptr) return "";
+  Way chosen = reading->ways.front();
+  const auto rank = [&](Way way) {
+    return (way.size == size ? 0u : way.size == 1 ? 8u : way.size) * 4 + way.code;
+  };
+  for (const Way way : reading->ways) {
+    if (rank(way) < rank(chosen)) chosen = way;
+  }
+  return "element size " + std::to_string(chosen.size) + ", swap code " +
+         std::to_string(chosen.code);
+}
+
+// What a proposal's read back gave, for a warning: "" when it gave what was promised.
+std::string Tried(const Proposal& proposal, const std::string& own) {
+  if (proposal.Proven(own)) return "";
+  const std::string tried = "tried " + Quote(proposal.address, '"') + " with swap code " +
+                            std::to_string(proposal.swapCode) + ": ";
+  if (!proposal.back.done) return tried + "the read back failed: " + proposal.back.why;
+  return tried + "it read " + Quote(proposal.back.text, '"') +
+         (proposal.promised.empty() ? "" : ", not " + Quote(proposal.promised, '"'));
+}
+
+const char* const kProven = " (read back from the device)";
+
+}  // namespace
+
+LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
+  const CallOutcome read = session.Transfer(gate, false);
+  LiveRead live;
+  live.result = read.result;
+  live.messages = read.messages;
+  if (!read.blockCalls.empty()) {
+    const OrlSimCall& call = read.blockCalls.back();
+    live.failure = call.failure;
+    live.why = FailureExplained(call);
+    if (live.why.empty() && read.result != ZEL_RESULT_DONE) {
+      live.why = LiveResultMeaning(call.result & ORL_RESULT_MASK);
+    }
+  }
+  if (read.result != ZEL_RESULT_DONE) return live;
+  live.targetBytes = TargetBytes(read);
+  live.text = gate.value;
+  live.partly = PartlyMoved(false, static_cast<uint32_t>(live.targetBytes.size()), facts.length);
+  live.ranking = ReadingsOf(live.targetBytes, facts.length);
+  if (const Reading* own = FindReading(live.ranking, live.text); own != nullptr) {
+    live.score = own->score;
+  }
+  live.advice = Advise(live.ranking, facts.size, live.text);
+  Proposal proposal;
+  proposal.swapCode = facts.swapCode;
+  live.mismatch =
+      ElementMismatch(facts.address, facts.target, facts.length, facts.size, facts.part);
+  const uint32_t moves = OrlSimElementBytes(facts.target, facts.part.c_str());
+  const std::string perRegister = CharacterPerRegister(live.targetBytes);
+  if (!live.mismatch.empty()) {
+    // The bytes read are not the string: rank nothing of them; read the whole string instead.
+    live.proposalKind = "whole string";
+    if (moves != 0 && facts.length % moves == 0) {
+      proposal.address = facts.address.substr(0, facts.address.size() - 1) + std::to_string(moves);
+    }
+  } else if (!perRegister.empty() && facts.size != 1) {
+    live.proposalKind = "character per register";
+    proposal.address = AddressForForm(facts.address, facts.part, static_cast<uint32_t>(facts.width),
+                                      perRegister, 1);
+  } else if (live.advice.kind == Advice::kSwapCode) {
+    live.proposalKind = "swap code";
+    proposal = {facts.address, live.advice.way.code, live.advice.text, {}};
+  } else if (live.advice.kind == Advice::kElementSize) {
+    live.proposalKind = "element size";
+    proposal = {AddressForSize(facts.address, facts.part, static_cast<uint32_t>(facts.width),
+                               live.advice.way.size, true),
+                live.advice.way.code,
+                live.advice.text,
+                {}};
+  } else {
+    return live;
+  }
+  if (proposal.address.empty()) {
+    // No address form gives the change: the warning says what to change by hand.
+    if (std::string(live.proposalKind) == "element size") live.proposalKind = "";
+    return live;
+  }
+  Prove(session.ZelMain(), facts.width, facts.target, proposal);
+  live.proposal = proposal;
+  return live;
+}
+
+bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::string& where,
+                       const std::string& which, const std::string& intFile,
+                       const IntFileFacts& facts, Warnings& warnings) {
+  if (live.result != ZEL_RESULT_DONE) return false;
+  const std::string code = std::to_string(gate.swapCode);
+  const std::string reads =
+      which + " reads " + Quote(live.text, '"') + " from the device under swap code " + code;
+  const std::string kind = live.proposalKind;
+  const Proposal* proposal = live.proposal ? &*live.proposal : nullptr;
+  const std::string tried = proposal != nullptr ? Tried(*proposal, live.text) : "";
+  if (kind == "whole string" || kind == "character per register") {
+    std::string text = reads + "; ";
+    text += kind == "whole string" ? "it " + live.mismatch
+                                   : "the device keeps one character per register";
+    if (proposal == nullptr) {
+      text += kind == "whole string" ? ""
+                                     : ", and no form of the address part that reads it fits "
+                                       "GASLENGTH " +
+                                           std::to_string(gate.width);
+    } else if (tried.empty() && kind == "whole string") {
+      text += ": it reads " + Quote(proposal->back.text, '"') + kProven;
+    } else if (tried.empty()) {
+      text += ": " + Quote(proposal->address, '"') + " reads " + Quote(proposal->back.text, '"') +
+              kProven;
+    } else {
+      text += "; " + tried;
+    }
+    warnings.Add(kind == "whole string" ? "live bytes moved" : "live character per register", where,
+                 text);
+    return true;
+  }
+  const Advice& advice = live.advice;
+  if (kind == "swap code" || kind == "element size") {
+    if (!tried.empty()) {
+      warnings.Add("live proposal refuted", where,
+                   reads + "; " + Quote(advice.text, '"') + " reads better from these bytes, but " +
+                       tried + ": no change is proposed");
+      return true;
+    }
+    const std::string change = IntFileChange(intFile, facts, gate.target, advice.way.code);
+    if (kind == "swap code") {
+      warnings.Add("live swap code", where,
+                   reads + "; swap code " + std::to_string(advice.way.code) + " gives " +
+                       Quote(advice.text, '"') + ": " + change + kProven);
+      return true;
+    }
+    warnings.Add("live element size", where,
+                 reads + " and " + std::to_string(gate.size) + "-byte elements; " +
+                     std::to_string(advice.way.size) + "-byte elements with swap code " +
+                     std::to_string(advice.way.code) + " give " + Quote(advice.text, '"') +
+                     ": use the address string " + Quote(proposal->address, '"') + ", and " +
+                     change + kProven);
+    return true;
+  }
+  if (advice.kind == Advice::kElementSize) {  // no address form moves that element size
+    const std::string size = std::to_string(advice.way.size);
+    const std::string change =
+        gate.length % advice.way.size != 0
+            ? "its string length " + std::to_string(gate.length) + " is no multiple of " + size +
+                  ": make it one, "
+            : "give it an address part that moves " + size + "-byte elements, ";
+    warnings.Add("live element size", where,
+                 reads + " and " + std::to_string(gate.size) + "-byte elements; " + size +
+                     "-byte elements with swap code " + std::to_string(advice.way.code) + " give " +
+                     Quote(advice.text, '"') + ": " + change + "and " +
+                     IntFileChange(intFile, facts, gate.target, advice.way.code));
+    return true;
+  }
+  if (advice.kind == Advice::kDoubt) {
+    warnings.Add("live doubt", where,
+                 reads + ", clearly worse than " + Quote(advice.text, '"') + " (" +
+                     Ways(live.ranking, advice.text, gate.size) + ") and " +
+                     Quote(advice.runnerUp, '"') + " (" +
+                     Ways(live.ranking, advice.runnerUp, gate.size) + "), which are " +
+                     ShownScore(live.ranking.margin) +
+                     " apart: the bytes alone do not settle the byte order; check a value "
+                     "you know with zelhost swaps --expect TEXT");
+    return true;
+  }
+  // Kept, but is another reading about as plausible? Then the bytes cannot tell.
+  const std::vector<Reading>& readings = live.ranking.readings;
+  const auto other = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
+    return reading.text != live.text;
+  });
+  if (other != readings.end() && NearTie(other->score, live.score)) {
+    warnings.Add("live doubt", where,
+                 reads + ", but " + Quote(other->text, '"') + " (" +
+                     Ways(live.ranking, other->text, gate.size) + ") reads about as well (" +
+                     ShownScore(std::fabs(live.score - other->score)) +
+                     " apart): the bytes alone do not settle the byte order; check a value "
+                     "you know with zelhost swaps --expect TEXT");
+  }
+  return false;
+}
+
+}  // namespace zelhost
