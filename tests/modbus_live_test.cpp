@@ -464,6 +464,26 @@ TEST_F(LiveTest, CheckLiveReportsAFailedReadAndWhy) {
   }
 }
 
+// check and run explain the device's refusal beside the driver's message, as swaps --live does.
+TEST_F(LiveTest, ADevicesRefusalIsExplained) {
+  const std::string why =
+      "why: the device rejects the address (no such registers, or not that "
+      "many)";
+  const Outcome check =
+      Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
+                    " --live " + Quoted("HR2000  03102")));
+  EXPECT_NE(check.output.find("ZELSTR> SingleRead() 'HR2000' parse error on ZEL3"),
+            std::string::npos)
+      << check.output;
+  EXPECT_NE(check.output.find(why), std::string::npos) << check.output;
+  const fs::path scenario = directory_ / "refused.zel";
+  std::ofstream(scenario) << "target 3 " << Url(ServerPort()) << "\n"
+                          << "coldstart\ngate far \"HR2000  03102\"\nread far\nexpect result 1\n";
+  const Outcome run = Shell(Zelhost("run " + scenario.string()));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(why), std::string::npos) << run.output;
+}
+
 TEST_F(LiveTest, SwapsLiveRanksTheRightOrderFirst) {
   struct Case {
     const char* address;

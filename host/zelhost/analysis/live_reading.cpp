@@ -49,10 +49,8 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   if (!read.blockCalls.empty()) {
     const OrlSimCall& call = read.blockCalls.back();
     live.failure = call.failure;
-    live.why = FailureExplained(call);
-    if (live.why.empty() && read.result != ZEL_RESULT_DONE) {
-      live.why = LiveResultMeaning(call.result & ORL_RESULT_MASK);
-    }
+    live.failureKind = CallFailureKind(call);
+    live.why = CallExplained(call);
   }
   if (read.result != ZEL_RESULT_DONE) return live;
   live.targetBytes = TargetBytes(read);

@@ -27,7 +27,7 @@ ReadBack ReadThroughDriver(ZelMainFunction zelMain, int32_t width, uint32_t targ
     back.why = read.messages.empty() ? "result " + std::to_string(read.result)
                                      : Escape(read.messages.back().text);
     if (!read.blockCalls.empty()) {
-      const std::string explained = FailureExplained(read.blockCalls.back());
+      const std::string explained = CallExplained(read.blockCalls.back());
       if (!explained.empty()) back.why += " (" + explained + ")";
     }
     return back;

@@ -67,9 +67,9 @@ Json GateJson(const GateFacts& gate) {
   if (gate.live) {
     const LiveRead& read = *gate.live;
     Json live = {{"result", read.result}, {"messages", MessagesJson(read.messages)}};
-    live["failure"] = read.failure == ORL_SIM_FAILURE_NONE
+    live["failure"] = read.failureKind.empty()
                           ? Json(nullptr)
-                          : Json{{"kind", FailureKind(read.failure)}, {"text", read.why}};
+                          : Json{{"kind", read.failureKind}, {"text", read.why}};
     if (read.result == ZEL_RESULT_DONE) {
       live["text"] = Escape(read.text);
       live["targetBytes"] = HexString(read.targetBytes);

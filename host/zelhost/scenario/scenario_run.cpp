@@ -26,9 +26,8 @@ std::string QuotedBytes(const Bytes& bytes) {
 void NoteFailure(const CallOutcome& outcome, RequestRecord& record) {
   if (outcome.blockCalls.empty()) return;
   const OrlSimCall& call = outcome.blockCalls.back();
-  if (call.failure == ORL_SIM_FAILURE_NONE) return;
-  record.failureKind = FailureKind(call.failure);
-  record.failureText = FailureExplained(call);
+  record.failureKind = CallFailureKind(call);
+  record.failureText = CallExplained(call);
 }
 
 }  // namespace

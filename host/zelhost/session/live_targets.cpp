@@ -103,6 +103,24 @@ std::string FailureExplained(const OrlSimCall& call) {
   }
 }
 
+namespace {
+
+bool RefusedByDevice(const OrlSimCall& call) {
+  return call.failure == ORL_SIM_FAILURE_NONE && call.kind != ORL_SIM_PARSE &&
+         (call.result & ORL_RESULT_MASK) == ORL_RESULT_REJECTED &&
+         call.served.kind != ORL_SIM_KIND_NONE && call.served.kind != ORL_SIM_KIND_SIMULATED;
+}
+
+}  // namespace
+
+std::string CallExplained(const OrlSimCall& call) {
+  return RefusedByDevice(call) ? LiveResultMeaning(ORL_RESULT_REJECTED) : FailureExplained(call);
+}
+
+std::string CallFailureKind(const OrlSimCall& call) {
+  return RefusedByDevice(call) ? "rejected" : FailureKind(call.failure);
+}
+
 std::string FailureKind(uint32_t failure) {
   for (const FailureName& name : kFailureNames) {
     if (name.failure == failure) return name.kind;

@@ -44,6 +44,13 @@ bool AttachLiveTargets(const LiveOptions& options, std::string& why);
 // answer within 1000 ms: is unit 7 right?". "" when the call records no failure.
 std::string FailureExplained(const OrlSimCall& call);
 
+// Why a call to a live target failed, from its record: FailureExplained, or where the device
+// answered a read or write with a refusal, what it refused ("the device rejects the address (no
+// such registers, or not that many)"); "" when the call did not fail, or no device served it.
+std::string CallExplained(const OrlSimCall& call);
+// Its short name for JSON: FailureKind, or "rejected" for a device's refusal; "" for none.
+std::string CallFailureKind(const OrlSimCall& call);
+
 // The failure's short name for JSON: "nameNotResolved", "refused", "connectTimedOut",
 // "noAnswer", "reset", "other", "serialLine"; "" for none.
 std::string FailureKind(uint32_t failure);
