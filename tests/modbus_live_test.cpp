@@ -506,7 +506,16 @@ TEST_F(LiveTest, SwapsLiveRanksTheRightOrderFirst) {
     EXPECT_EQ(run.output.compare(list + heading.size(), std::strlen(c.first), c.first), 0)
         << run.output;
     EXPECT_NE(run.output.find("the first reads clearly best"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("read back through the driver as "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(std::string("with swap code ")), std::string::npos) << run.output;
   }
+  // One character per register: the form that reads them, read back through the driver.
+  const Outcome perRegister = Shell(Zelhost("swaps --live " + Url(ServerPort()) + " HR500 8"));
+  EXPECT_EQ(perRegister.status, 1) << perRegister.output;
+  EXPECT_NE(perRegister.output.find("the registers hold one character each: \"HR500.L 00081\" "
+                                    "reads \"LABEL#17\" (read back through the driver)"),
+            std::string::npos)
+      << perRegister.output;
   const Outcome failed = Shell(Zelhost("swaps --live " + Url(ClosedPort()) + " HR100 5"));
   EXPECT_EQ(failed.status, 2) << failed.output;
   EXPECT_NE(failed.output.find("refused the connection"), std::string::npos) << failed.output;

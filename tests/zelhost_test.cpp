@@ -7,8 +7,10 @@
 
 #include "orlkit/orlkit_sim.h"
 #include "orlkit/plain_text.h"
+#include "zelhost/analysis/readings.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
+#include "zelhost/model/plausibility.h"
 #include "zelhost/reports/json_output.h"
 #include "zelhost/scenario/scenario_lexer.h"
 #include "zelhost/session/driver_loader.h"
@@ -370,6 +372,28 @@ TEST(Options, TakenInAnyPositionAndUnknownOnesNamed) {
             "  --quiet            less\n"
             "  --live URL         a device\n"
             "                     its URL\n");
+}
+
+// One rule of doubt, on the margin as zelhost shows it: a margin shown as 3.0 is never "under
+// 3.0", and the ranking's doubt and the words agree.
+TEST(Readings, OneRuleOfDoubt) {
+  struct Case {
+    double best;
+    double next;
+    bool doubt;
+  } const cases[] = {
+      {0, -2.94, true}, {0, -2.96, false}, {0, -3.0, false}, {-10, -12.949, true}, {5, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.next);
+    EXPECT_EQ(zelhost::NearTie(c.best, c.next), c.doubt);
+    const zelhost::Ranking ranking =
+        zelhost::Rank({{"a", c.best, {{2, 1}}}, {"b", c.next, {{2, 0}}}});
+    EXPECT_EQ(ranking.doubt, c.doubt);
+    EXPECT_EQ(ranking.readings[0].text, "a");
+    // What the words show decides: a doubt is never shown as 3.0 apart.
+    EXPECT_EQ(zelhost::RoundedScore(ranking.margin) < zelhost::kDoubtMargin, c.doubt);
+  }
 }
 
 TEST(HexDump, ReadsPlainHexAndCommonDumps) {

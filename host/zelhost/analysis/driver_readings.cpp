@@ -23,7 +23,6 @@ std::size_t PaddedLength(std::size_t bytes, uint32_t size) {
 
 bool ReadEveryWay(const Bytes& bytes, ZelMainFunction zelMain, Ranking& ranking) {
   ScratchDirectory scratch;
-  OrlSimReset();
   OrlSimSetEcho(0);
   std::vector<Reading> readings;
   for (unsigned code = ZEL_SWAP_CODE_NONE; code <= ZEL_SWAP_CODE_MAX; ++code) {

@@ -12,7 +12,7 @@
 namespace zelhost {
 
 // Every text the driver reads from bytes (at most 80), ranked; false when the driver did not
-// read them back.
+// read them back. Installs simulated target 1 for them and leaves the other targets alone.
 bool ReadEveryWay(const Bytes& bytes, ZelMainFunction zelMain, Ranking& ranking);
 
 // The gate's string length that holds bytes in whole elements of size: the bytes NUL-padded.

@@ -174,9 +174,7 @@ bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::st
                      Ways(live.ranking, advice.text, gate.size) + ") and " +
                      Quote(advice.runnerUp, '"') + " (" +
                      Ways(live.ranking, advice.runnerUp, gate.size) + "), which are " +
-                     ShownScore(live.ranking.margin) +
-                     " apart: the bytes alone do not settle the byte order; check a value "
-                     "you know with zelhost swaps --expect TEXT");
+                     DoubtWords(live.ranking.margin));
     return true;
   }
   // Kept, but is another reading about as plausible? Then the bytes cannot tell.
@@ -187,10 +185,8 @@ bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::st
   if (other != readings.end() && NearTie(other->score, live.score)) {
     warnings.Add("live doubt", where,
                  reads + ", but " + Quote(other->text, '"') + " (" +
-                     Ways(live.ranking, other->text, gate.size) + ") reads about as well (" +
-                     ShownScore(std::fabs(live.score - other->score)) +
-                     " apart): the bytes alone do not settle the byte order; check a value "
-                     "you know with zelhost swaps --expect TEXT");
+                     Ways(live.ranking, other->text, gate.size) + ") reads about as well, " +
+                     DoubtWords(live.score - other->score));
   }
   return false;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelhost/model/plausibility.h"
+
 namespace zelhost {
 
 void AddReading(std::vector<Reading>& readings, const std::string& text, Way way, double score) {
@@ -16,7 +18,13 @@ void AddReading(std::vector<Reading>& readings, const std::string& text, Way way
   readings.push_back({text, score, {way}});
 }
 
-bool NearTie(double a, double b) { return std::fabs(a - b) < kDoubtMargin; }
+bool NearTie(double a, double b) { return RoundedScore(std::fabs(a - b)) < kDoubtMargin; }
+
+std::string DoubtWords(double apart) {
+  return ShownScore(std::fabs(apart)) + " apart (under " + ShownScore(kDoubtMargin) +
+         "): the bytes alone do not settle the byte order; check a value you know with zelhost "
+         "swaps --expect TEXT";
+}
 
 Ranking Rank(std::vector<Reading> readings) {
   std::stable_sort(readings.begin(), readings.end(),

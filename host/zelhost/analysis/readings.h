@@ -28,9 +28,15 @@ struct Reading {
 // reading whose score is score.
 void AddReading(std::vector<Reading>& readings, const std::string& text, Way way, double score);
 
-// Two scores closer than this are a near-tie: neither reading is the answer.
+// Two scores closer than this, as zelhost shows them (to one decimal), are a near-tie:
+// neither reading is the answer. The one rule of doubt, for swaps and check --live alike.
 constexpr double kDoubtMargin = 3.0;
 bool NearTie(double a, double b);
+
+// The one wording of a doubt, after the two readings are named: "1.5 apart (under 3.0): the
+// bytes alone do not settle the byte order; check a value you know with zelhost swaps
+// --expect TEXT".
+std::string DoubtWords(double apart);
 
 struct Ranking {
   std::vector<Reading> readings;  // the most plausible first; equal scores in the order met

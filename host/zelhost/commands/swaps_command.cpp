@@ -2,6 +2,8 @@
 // driver under every element size and swap code (driver_readings.h) and shows the host text of
 // each, the most readable first, so that the right swap code is found in one look; or, with
 // --expect, says which element sizes and swap codes give an expected text.
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "orlkit/orlkit_sim.h"
 #include "orlkit/plain_text.h"
 #include "zelhost/analysis/driver_readings.h"
+#include "zelhost/analysis/swap_advice.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
 #include "zelhost/reports/swaps_report.h"
@@ -48,6 +51,10 @@ int UsageError(const std::string& why) {
   return zelhost::UsageError("swaps", TextsOf(kSwapsOptions), kOperands, why);
 }
 
+// The target number that swaps --live serves by the device; the driver's own reading of the
+// bytes uses target 1.
+constexpr uint32_t kLiveTarget = 0;
+
 // Reads count registers at address (HR<n> or IR<n>, with .D, .H or .L as a gate names them)
 // from a Modbus TCP or RTU device: the bytes as its registers hold them, high byte first. The
 // address is checked against the target's syntax before anything is asked of the device.
@@ -79,7 +86,6 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
     return UsageError("--live: " + std::to_string(registers) + " registers at " + Quote(address) +
                       " go beyond register 65535");
   }
-  constexpr uint32_t kLiveTarget = 0;
   OrlSimReset();
   OrlSimSetEcho(0);
   if (!AttachLiveTarget(kLiveTarget, url, timeoutMs, why)) {
@@ -94,7 +100,6 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
   const uint32_t calls = OrlSimCallCount();
   const std::string explained =
       calls > 0 && OrlSimCallAt(calls - 1, &call) != 0 ? FailureExplained(call) : "";
-  OrlSimReset();
   if (result != ORL_RESULT_DONE) {
     std::cerr << "zelhost swaps: reading " << registers << " registers at " << Quote(address)
               << " from " << Escape(url) << " failed: "
@@ -135,6 +140,59 @@ int ReadGivenBytes(const std::vector<std::string>& operands, Bytes& bytes) {
   return kClean;
 }
 
+// A gate address string for part on the live target, width 8 or the part's own.
+std::pair<int32_t, std::string> LiveGate(const std::string& part, uint32_t size,
+                                         std::size_t length) {
+  const std::size_t width = std::max<std::size_t>(8, part.size());
+  std::string address = part;
+  address.resize(width, ' ');
+  char trailer[8];
+  std::snprintf(trailer, sizeof(trailer), "%02u%02u%u", unsigned{kLiveTarget},
+                static_cast<unsigned>(length), static_cast<unsigned>(size));
+  return {static_cast<int32_t>(width), address + trailer};
+}
+
+// The advice of swaps --live read back through the driver as a gate on the device would read
+// it: one character per register in the form that reads it, else the first reading with its
+// swap code and an element size that the address's form moves.
+void ProveLive(ZelMainFunction zelMain, const std::string& address, SwapsResult& result) {
+  orlkit::ModbusAddress parsed{};
+  orlkit::ReadModbusAddress(address.c_str(), parsed);
+  const uint32_t formSize = orlkit::BytesFor(parsed.element, 1);
+  const std::string plain = address.substr(0, address.find('.'));
+  const std::string perRegister = formSize == 1 ? "" : CharacterPerRegister(result.bytes);
+  if (!perRegister.empty()) {
+    Proposal form;
+    const auto [width, gate] = LiveGate(plain + perRegister, 1, result.bytes.size() / 2);
+    form.address = gate;
+    Prove(zelMain, width, kLiveTarget, form);
+    result.perRegister = form;
+    return;
+  }
+  const Ranking& ranking = result.ranking;
+  if (ranking.alone || ranking.doubt) return;
+  const Reading& best = ranking.readings[0];
+  const Way* chosen = nullptr;
+  for (const Way& way : best.ways) {
+    if (way.size == formSize && chosen == nullptr) chosen = &way;
+  }
+  for (const Way& way : best.ways) {
+    if (way.size != 1 && chosen == nullptr) chosen = &way;
+  }
+  if (chosen == nullptr) return;
+  const std::string part = chosen->size == formSize ? address
+                           : chosen->size == 4      ? plain + ".D"
+                                                    : plain;
+  Proposal proof;
+  const auto [width, gate] =
+      LiveGate(part, chosen->size, PaddedLength(result.bytes.size(), chosen->size));
+  proof.address = gate;
+  proof.swapCode = chosen->code;
+  proof.promised = best.text;
+  Prove(zelMain, width, kLiveTarget, proof);
+  result.proof = proof;
+}
+
 }  // namespace
 
 std::string SwapsHelp() {
@@ -152,8 +210,9 @@ std::string SwapsHelp() {
          "\n" +
          OptionsHelp(TextsOf(kSwapsOptions)) +
          "\n"
-         "exit status: 0 shown (with --expect: some way gives TEXT); 1 with --expect, no way\n"
-         "gives TEXT; 2 the bytes could not be read.\n";
+         "exit status: 0 shown, the first reading clearly best (with --expect: some way gives\n"
+         "TEXT); 1 the best two readings are too close to tell (with --expect: no way gives\n"
+         "TEXT); 2 the bytes could not be read.\n";
 }
 
 int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
@@ -182,10 +241,17 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     std::cerr << "zelhost swaps: the driver did not read the bytes back\n";
     return kCannotRun;
   }
+  if (settings.liveUrl) ProveLive(zelMain, settings.operands[0], result);
+  OrlSimReset();
   result.expecting = settings.expected.has_value();
   result.expected = settings.expected.value_or("");
   result.match = result.expecting ? FindReading(result.ranking, result.expected) : nullptr;
-  result.exitStatus = result.expecting && result.match == nullptr ? kFindings : kClean;
+  // A doubt is no answer: a finding, as an expected text that no way gives, a first reading
+  // that the driver does not read back, or registers that hold one character each.
+  const bool refuted = result.proof && !result.proof->Proven("");
+  const bool unanswered = result.expecting ? result.match == nullptr
+                                           : result.ranking.doubt || refuted || result.perRegister;
+  result.exitStatus = unanswered ? kFindings : kClean;
   PrintSwaps(result, settings.json);
   return result.exitStatus;
 }

@@ -87,6 +87,8 @@ Json GateJson(const GateFacts& gate) {
       live["readings"] = readings;
       live["margin"] = read.ranking.alone ? Json(nullptr) : Json(RoundedScore(read.ranking.margin));
       live["doubt"] = read.ranking.doubt;
+      live["doubtText"] =
+          read.ranking.doubt ? Json(DoubtWords(read.ranking.margin)) : Json(nullptr);
       static const char* const kAdvice[] = {"keep", "swapCode", "elementSize", "doubt"};
       live["advice"] = kAdvice[read.advice.kind];
       live["bytesMoved"] = read.targetBytes.size();

@@ -42,6 +42,29 @@ Json WaysJson(const Reading& reading, std::size_t byteCount) {
   return ways;
 }
 
+Json ProofJson(const std::optional<Proposal>& proposal) {
+  if (!proposal) return nullptr;
+  return {
+      {"address", Escape(proposal->address)},
+      {"swapCode", proposal->swapCode},
+      {"promised", proposal->promised.empty() ? Json(nullptr) : Json(Escape(proposal->promised))},
+      {"readBack", proposal->back.done ? Json{{"done", true}, {"text", Escape(proposal->back.text)}}
+                                       : Json{{"done", false}, {"why", proposal->back.why}}},
+      {"proven", proposal->Proven("")}};
+}
+
+// What reading a proposal back through the driver gave, as one line.
+std::string ProofLine(const Proposal& proposal) {
+  const std::string how =
+      Quote(proposal.address, '"') + " with swap code " + std::to_string(proposal.swapCode);
+  if (!proposal.back.done) return "tried " + how + ": the read back failed: " + proposal.back.why;
+  if (!proposal.Proven("")) {
+    return "tried " + how + ": it read " + Quote(proposal.back.text, '"') + ", not " +
+           Quote(proposal.promised, '"');
+  }
+  return "read back through the driver as " + how + ": " + Quote(proposal.back.text, '"');
+}
+
 void PrintSwapsJson(const SwapsResult& result) {
   const Ranking& ranking = result.ranking;
   Json list = Json::array();
@@ -56,13 +79,18 @@ void PrintSwapsJson(const SwapsResult& result) {
                    {"readings", list},
                    {"tiedFirst", ranking.tiedFirst},
                    {"margin", ranking.alone ? Json(nullptr) : Json(RoundedScore(ranking.margin))},
-                   {"doubt", ranking.doubt}};
+                   {"doubt", ranking.doubt},
+                   {"doubtText", ranking.doubt ? Json(DoubtWords(ranking.margin)) : Json(nullptr)}};
   if (result.expecting) {
     document["expect"] = {
         {"text", Escape(result.expected)},
         {"found", result.match != nullptr},
         {"ways",
          result.match != nullptr ? WaysJson(*result.match, result.bytes.size()) : Json::array()}};
+  }
+  if (result.proof || result.perRegister) {
+    document["proof"] = ProofJson(result.proof);
+    document["characterPerRegister"] = ProofJson(result.perRegister);
   }
   document["exitStatus"] = result.exitStatus;
   PrintJson(document);
@@ -88,13 +116,22 @@ void PrintSwapsText(const SwapsResult& result) {
   }
   if (ranking.doubt) {
     std::cout << "doubt: the best two readings, " << Quote(ranking.readings[0].text, '"') << " and "
-              << Quote(ranking.readings[1].text, '"') << ", are " << ShownScore(ranking.margin)
-              << " apart (under " << ShownScore(kDoubtMargin)
-              << "): the bytes alone do not settle the byte order; check a value you know with "
-                 "--expect TEXT\n";
+              << Quote(ranking.readings[1].text, '"') << ", are " << DoubtWords(ranking.margin)
+              << "\n";
   } else if (!ranking.alone) {
     std::cout << "the first reads clearly best: " << ShownScore(ranking.margin)
               << " ahead of the next\n";
+  }
+  if (result.proof) std::cout << ProofLine(*result.proof) << "\n";
+  if (result.perRegister) {
+    const Proposal& form = *result.perRegister;
+    std::cout << "the registers hold one character each: "
+              << (form.back.done
+                      ? Quote(form.address, '"') + " reads " + Quote(form.back.text, '"') +
+                            " (read back through the driver)"
+                      : "tried " + Quote(form.address, '"') +
+                            ": the read back failed: " + form.back.why)
+              << "\n";
   }
 }
 

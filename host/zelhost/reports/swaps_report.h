@@ -3,8 +3,10 @@
 #ifndef ZELHOST_REPORTS_SWAPS_REPORT_H
 #define ZELHOST_REPORTS_SWAPS_REPORT_H
 
+#include <optional>
 #include <string>
 
+#include "zelhost/analysis/read_back.h"
 #include "zelhost/analysis/readings.h"
 #include "zelhost/text/text_format.h"
 
@@ -16,6 +18,10 @@ struct SwapsResult {
   bool expecting = false;
   std::string expected;
   const Reading* match = nullptr;  // with --expect: the reading of the expected text, if any
+  // With --live: the first reading read again through the driver as a gate would read it,
+  // and, where the registers hold one character each, the form that reads them ("HR500.L").
+  std::optional<Proposal> proof;
+  std::optional<Proposal> perRegister;
   int exitStatus = 0;
 };
 
