@@ -67,3 +67,19 @@ expect("${swaps}" "Github rules" readings 0 text)
 expect("${swaps}" ON expect found)
 expect("${swaps}" 2 expect ways 0 elementSize)
 expect("${swaps}" 1 expect ways 0 swapCodes 0)
+
+# Every error path gives one document with error and exitStatus 2, an error of use before
+# --json is read, and a gate list that turns out to be UTF-16 after the document began.
+foreach(failing
+    "check;--json;--dir;examples;--gates;tests/gates/utf16.txt"
+    "check;--verbose;--json"
+    "swaps;--json;69;4G"
+    "run;--json;tests/scenarios/no_such.zel"
+    "run;--json;tests/scenarios/bad_command.zel")
+  zelhost_json(failed ${failing})
+  expect("${failed}" 2 exitStatus)
+  string(JSON error ERROR_VARIABLE missing GET "${failed}" error)
+  if(missing OR error STREQUAL "" OR error STREQUAL "null")
+    message(FATAL_ERROR "zelhost ${failing}: no error in the document:\n${failed}")
+  endif()
+endforeach()

@@ -7,6 +7,8 @@
 
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands/commands.h"
+#include "zelhost/commands/options.h"
+#include "zelhost/reports/json_output.h"
 #include "zelhost/session/driver_loader.h"
 #include "zelhost/text/text_format.h"
 
@@ -113,15 +115,21 @@ int main(int argc, char** argv) {
     std::cout << subcommand->help();
     return zelhost::kClean;
   }
+  // With --json, a command that cannot start still gives one document.
+  const bool json = zelhost::AsksForJson(arguments);
   const zelhost::LoadedDriver driver = zelhost::LoadDriver(library);
   if (driver.zelMain == nullptr) {
     std::cerr << "zelhost: " << driver.error << "\n";
+    if (json) zelhost::PrintErrorJson(command, driver.error);
     return zelhost::kCannotRun;
   }
   try {
     return subcommand->run(arguments, driver.zelMain);
   } catch (const std::exception& failure) {  // a file system error, say: reported, no crash
-    std::cerr << "zelhost " << command << ": " << zelhost::EscapePath(failure.what()) << "\n";
+    const std::string why = zelhost::EscapePath(failure.what());
+    std::cerr << "zelhost " << command << ": " << why << "\n";
+    // Such errors come from the file system at a cold start, before a command prints.
+    if (json) zelhost::PrintErrorJson(command, why);
     return zelhost::kCannotRun;
   }
 }

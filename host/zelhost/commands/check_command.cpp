@@ -108,10 +108,6 @@ const OptionTable<CheckSettings> kCheckOptions = {
 };
 constexpr char kOperands[] = "[ADDRESS...]";
 
-int UsageError(const std::string& why) {
-  return zelhost::UsageError("check", TextsOf(kCheckOptions), kOperands, why);
-}
-
 }  // namespace
 
 std::string CheckHelp() {
@@ -135,18 +131,19 @@ std::string CheckHelp() {
 }
 
 int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
+  const CannotRun cannot("check", TextsOf(kCheckOptions), kOperands, AsksForJson(arguments));
   CheckSettings options;
   if (std::string why; !ReadArguments(arguments, kCheckOptions, options, why)) {
-    return UsageError(why);
+    return cannot.Usage(why);
   }
   std::error_code error;
   if (!std::filesystem::is_directory(options.directory, error)) {
-    return UsageError(QuotePath(options.directory) + " is not a folder");
+    return cannot.Usage(QuotePath(options.directory) + " is not a folder");
   }
   std::set<uint32_t> liveTargets;
   for (const LiveTarget& live : options.live.targets) liveTargets.insert(live.target);
   if (options.readLive && liveTargets.empty()) {
-    return UsageError(
+    return cannot.Usage(
         "--live reads gates from devices, and none is given: name each with --target N=URL "
         "(the simulated targets hold nothing to read)");
   }
@@ -159,10 +156,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
       OrlSimInject(ORL_SIM_PARSE, target, ORL_RESULT_REJECTED, 0);
     }
   }
-  if (std::string why; !AttachLiveTargets(options.live, why)) {
-    std::cerr << "zelhost check: " << why << "\n";
-    return kCannotRun;
-  }
+  if (std::string why; !AttachLiveTargets(options.live, why)) return cannot.Say(why);
 
   HostSession session(zelMain);
   const auto ownNumber = static_cast<int32_t>(options.ownNumber);
@@ -178,9 +172,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     const std::string content((std::istreambuf_iterator<char>(original)),
                               std::istreambuf_iterator<char>());
     if (!original || !copy->Write(chosen.name, content)) {
-      std::cerr << "zelhost check: cannot copy " << QuotePath(chosen.file) << " to read it as "
-                << chosen.name << "\n";
-      return kCannotRun;
+      return cannot.Say("cannot copy " + QuotePath(chosen.file) + " to read it as " + chosen.name);
     }
     coldStartIn = copy->Path();
   }
@@ -237,9 +229,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
       warnings.Add("encoding", where, what);
     };
     if (const std::string why = ReadGateList(source.text, events); !why.empty()) {
-      std::cout.flush();
-      std::cerr << "zelhost check: " << why << "\n";
-      return kCannotRun;
+      return report.Abort(why);
     }
     // A gate list that holds no gate checks nothing: a truncated list must not pass.
     if (summary.gates == before)

@@ -1,6 +1,10 @@
 // Reading a command's arguments against its option table, and its usage and help from it.
 #include "zelhost/commands/options.h"
 
+#include <algorithm>
+
+#include "zelhost/reports/json_output.h"
+
 namespace zelhost {
 
 const OptionText kTargetText = {
@@ -52,10 +56,20 @@ std::string OptionsHelp(const std::vector<OptionText>& texts) {
   return help;
 }
 
-int UsageError(const std::string& command, const std::vector<OptionText>& texts,
-               const std::string& operands, const std::string& why) {
-  std::cerr << "zelhost " << command << ": " << why << "\n"
-            << UsageLine(command, texts, operands) << "\n";
+bool AsksForJson(const Arguments& arguments) {
+  return std::find(arguments.begin(), arguments.end(), kJsonText.name) != arguments.end();
+}
+
+int CannotRun::Usage(const std::string& why) const {
+  std::cerr << "zelhost " << command_ << ": " << why << "\n"
+            << UsageLine(command_, texts_, operands_) << "\n";
+  if (json_) PrintErrorJson(command_, why);
+  return kCannotRun;
+}
+
+int CannotRun::Say(const std::string& why) const {
+  std::cerr << "zelhost " << command_ << ": " << why << "\n";
+  if (json_) PrintErrorJson(command_, why);
   return kCannotRun;
 }
 

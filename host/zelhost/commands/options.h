@@ -96,9 +96,26 @@ std::vector<OptionText> TextsOf(const OptionTable<Settings>& table) {
   return texts;
 }
 
-// "zelhost COMMAND: why" and the usage line on standard error; the exit status 2.
-int UsageError(const std::string& command, const std::vector<OptionText>& texts,
-               const std::string& operands, const std::string& why);
+// True when the arguments ask for JSON, wherever --json stands: even an error of use found
+// before it is read is then told as one JSON document.
+bool AsksForJson(const Arguments& arguments);
+
+// How a command says that it cannot run: "zelhost COMMAND: why" on standard error (an error of
+// use with the usage line), and with --json also one document on standard output,
+// {"command", "version", "error", "exitStatus": 2}. Each returns the exit status 2.
+class CannotRun {
+ public:
+  CannotRun(const char* command, std::vector<OptionText> texts, const char* operands, bool json)
+      : command_(command), texts_(std::move(texts)), operands_(operands), json_(json) {}
+  int Usage(const std::string& why) const;
+  int Say(const std::string& why) const;
+
+ private:
+  const char* command_;
+  std::vector<OptionText> texts_;
+  const char* operands_;
+  bool json_;
+};
 
 // The rows that attach live targets, in every command's table, and --quiet and --json.
 extern const OptionText kTargetText;

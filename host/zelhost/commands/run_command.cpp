@@ -25,10 +25,6 @@ const OptionTable<RunSettings> kRunOptions = {
 };
 constexpr char kOperands[] = "SCENARIO|-";
 
-int UsageError(const std::string& why) {
-  return zelhost::UsageError("run", TextsOf(kRunOptions), kOperands, why);
-}
-
 }  // namespace
 
 std::string RunHelp() {
@@ -50,17 +46,15 @@ std::string RunHelp() {
 }
 
 int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
+  const CannotRun cannot("run", TextsOf(kRunOptions), kOperands, AsksForJson(arguments));
   RunSettings settings;
   std::string why;
-  if (!ReadArguments(arguments, kRunOptions, settings, why)) return UsageError(why);
-  if (settings.operands.size() != 1) return UsageError("one scenario file, or '-'");
+  if (!ReadArguments(arguments, kRunOptions, settings, why)) return cannot.Usage(why);
+  if (settings.operands.size() != 1) return cannot.Usage("one scenario file, or '-'");
   const std::string& path = settings.operands[0];
   OrlSimReset();
   OrlSimSetEcho(0);
-  if (!AttachLiveTargets(settings.live, why)) {
-    std::cerr << "zelhost run: " << why << "\n";
-    return kCannotRun;
-  }
+  if (!AttachLiveTargets(settings.live, why)) return cannot.Say(why);
   if (path == "-") {  // the scenario comes on standard input; its folder is the current one
     RunReport report("(standard input)", settings.quiet, settings.json);
     ScenarioRun(zelMain, ".", settings.live.timeoutMs, report).Run(std::cin);
@@ -69,9 +63,7 @@ int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   std::error_code error;
   std::ifstream file(path, std::ios::binary);
   if (!std::filesystem::is_regular_file(path, error) || !file) {
-    std::cerr << "zelhost run: cannot read " << QuotePath(path)
-              << " (no such file, or not a file)\n";
-    return kCannotRun;
+    return cannot.Say("cannot read " + QuotePath(path) + " (no such file, or not a file)");
   }
   RunReport report(EscapePath(path), settings.quiet, settings.json);
   ScenarioRun(zelMain, std::filesystem::path(path).parent_path(), settings.live.timeoutMs, report)

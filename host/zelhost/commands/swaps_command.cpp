@@ -47,10 +47,6 @@ const OptionTable<SwapsSettings> kSwapsOptions = {
 };
 constexpr char kOperands[] = "HEX...|-|ADDRESS COUNT";
 
-int UsageError(const std::string& why) {
-  return zelhost::UsageError("swaps", TextsOf(kSwapsOptions), kOperands, why);
-}
-
 // The target number that swaps --live serves by the device; the driver's own reading of the
 // bytes uses target 1.
 constexpr uint32_t kLiveTarget = 0;
@@ -58,39 +54,38 @@ constexpr uint32_t kLiveTarget = 0;
 // Reads count registers at address (HR<n> or IR<n>, with .D, .H or .L as a gate names them)
 // from a Modbus TCP or RTU device: the bytes as its registers hold them, high byte first. The
 // address is checked against the target's syntax before anything is asked of the device.
-int ReadLiveBytes(const std::string& url, const std::string& address, const std::string& count,
-                  uint32_t timeoutMs, Bytes& bytes) {
+int ReadLiveBytes(const CannotRun& cannot, const std::string& url, const std::string& address,
+                  const std::string& count, uint32_t timeoutMs, Bytes& bytes) {
   std::string why;
   char said[ORL_SIM_WHY_SIZE];
   if (OrlLiveCheck(url.c_str(), said, sizeof(said)) != 0) {
-    return UsageError("--live: " + std::string(said));
+    return cannot.Usage("--live: " + std::string(said));
   }
   orlkit::ModbusAddress parsed{};
   if (!orlkit::ReadModbusAddress(address.c_str(), parsed)) {
-    return UsageError("--live: " + Quote(address) +
-                      " is not a Modbus address: " + orlkit::kModbusAddressSyntax);
+    return cannot.Usage("--live: " + Quote(address) +
+                        " is not a Modbus address: " + orlkit::kModbusAddressSyntax);
   }
   const uint32_t perElement = orlkit::RegistersFor(parsed.element, 1);
   const uint32_t bytesPerRegister = orlkit::BytesFor(parsed.element, 1) / perElement;
   long long registers = 0;
   if (!orlkit::ReadWholeNumber(count, 1, ZEL_MAX_STRING_LENGTH / bytesPerRegister, registers,
                                why)) {
-    return UsageError("--live: COUNT registers (80 bytes at most): " + why);
+    return cannot.Usage("--live: COUNT registers (80 bytes at most): " + why);
   }
   if (registers % perElement != 0) {
-    return UsageError("--live: " + Quote(address) +
-                      " reads registers in pairs: COUNT must be even");
+    return cannot.Usage("--live: " + Quote(address) +
+                        " reads registers in pairs: COUNT must be even");
   }
   const auto elements = static_cast<uint32_t>(registers) / perElement;
   if (!orlkit::BlockFits(parsed, elements, ZEL_MAX_STRING_LENGTH)) {
-    return UsageError("--live: " + std::to_string(registers) + " registers at " + Quote(address) +
-                      " go beyond register 65535");
+    return cannot.Usage("--live: " + std::to_string(registers) + " registers at " + Quote(address) +
+                        " go beyond register 65535");
   }
   OrlSimReset();
   OrlSimSetEcho(0);
   if (!AttachLiveTarget(kLiveTarget, url, timeoutMs, why)) {
-    std::cerr << "zelhost swaps: " << why << "\n";
-    return kCannotRun;
+    return cannot.Say(why);
   }
   char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
   const uint32_t result = OrlReadBlock(ORL_MODE_DEFAULT, kLiveTarget, address.c_str(), elements,
@@ -101,19 +96,20 @@ int ReadLiveBytes(const std::string& url, const std::string& address, const std:
   const std::string explained =
       calls > 0 && OrlSimCallAt(calls - 1, &call) != 0 ? FailureExplained(call) : "";
   if (result != ORL_RESULT_DONE) {
-    std::cerr << "zelhost swaps: reading " << registers << " registers at " << Quote(address)
-              << " from " << Escape(url) << " failed: "
-              << (result == ORL_RESULT_COMM_ERROR && !explained.empty() ? explained
-                                                                        : LiveResultMeaning(result))
-              << " (rc " << result << ")\n";
-    return kCannotRun;
+    return cannot.Say("reading " + std::to_string(registers) + " registers at " + Quote(address) +
+                      " from " + Escape(url) + " failed: " +
+                      (result == ORL_RESULT_COMM_ERROR && !explained.empty()
+                           ? explained
+                           : LiveResultMeaning(result)) +
+                      " (rc " + std::to_string(result) + ")");
   }
   bytes.assign(buffer, buffer + orlkit::BytesFor(parsed.element, elements));
   return kClean;
 }
 
 // The bytes from the operands: hex or a pasted dump, as arguments or on standard input ('-').
-int ReadGivenBytes(const std::vector<std::string>& operands, Bytes& bytes) {
+int ReadGivenBytes(const CannotRun& cannot, const std::vector<std::string>& operands,
+                   Bytes& bytes) {
   std::string dump;
   bool fromInput = false;
   std::size_t pieces = 0;
@@ -124,18 +120,18 @@ int ReadGivenBytes(const std::vector<std::string>& operands, Bytes& bytes) {
       dump += (pieces++ > 0 ? " " : "") + operand;
     }
   }
-  if (fromInput && pieces > 0) return UsageError("bytes as arguments and '-' both given");
+  if (fromInput && pieces > 0) return cannot.Usage("bytes as arguments and '-' both given");
   if (fromInput) {
     dump.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) return UsageError("reading standard input failed");
+    if (std::cin.bad()) return cannot.Usage("reading standard input failed");
   }
-  if (!fromInput && pieces == 0) return UsageError("no bytes given");
+  if (!fromInput && pieces == 0) return cannot.Usage("no bytes given");
   DumpError error;
   if (!ReadHexDump(dump, bytes, error)) {
     const std::string line = std::to_string(error.line);
     const std::string where = fromInput ? "(standard input):" + line + ": "
                                         : (error.line > 1 ? "line " + line + ", " : "");
-    return UsageError(where + "column " + std::to_string(error.column) + ": " + error.what);
+    return cannot.Usage(where + "column " + std::to_string(error.column) + ": " + error.what);
   }
   return kClean;
 }
@@ -216,30 +212,31 @@ std::string SwapsHelp() {
 }
 
 int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
+  const CannotRun cannot("swaps", TextsOf(kSwapsOptions), kOperands, AsksForJson(arguments));
   SwapsSettings settings;
   std::string why;
-  if (!ReadArguments(arguments, kSwapsOptions, settings, why)) return UsageError(why);
+  if (!ReadArguments(arguments, kSwapsOptions, settings, why)) return cannot.Usage(why);
   SwapsResult result;
   if (settings.liveUrl) {
     if (settings.operands.size() != 2) {
-      return UsageError("--live URL takes ADDRESS COUNT as its operands, not hex bytes");
+      return cannot.Usage("--live URL takes ADDRESS COUNT as its operands, not hex bytes");
     }
     if (const int status =
-            ReadLiveBytes(*settings.liveUrl, settings.operands[0], settings.operands[1],
+            ReadLiveBytes(cannot, *settings.liveUrl, settings.operands[0], settings.operands[1],
                           settings.live.timeoutMs, result.bytes);
         status != kClean) {
       return status;
     }
-  } else if (const int status = ReadGivenBytes(settings.operands, result.bytes); status != kClean) {
+  } else if (const int status = ReadGivenBytes(cannot, settings.operands, result.bytes);
+             status != kClean) {
     return status;
   }
   if (result.bytes.size() > ZEL_MAX_STRING_LENGTH) {
-    return UsageError(std::to_string(result.bytes.size()) +
-                      " bytes; a string gate holds 80 at most");
+    return cannot.Usage(std::to_string(result.bytes.size()) +
+                        " bytes; a string gate holds 80 at most");
   }
   if (!ReadEveryWay(result.bytes, zelMain, result.ranking)) {
-    std::cerr << "zelhost swaps: the driver did not read the bytes back\n";
-    return kCannotRun;
+    return cannot.Say("the driver did not read the bytes back");
   }
   if (settings.liveUrl) ProveLive(zelMain, settings.operands[0], result);
   OrlSimReset();

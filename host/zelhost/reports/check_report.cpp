@@ -5,6 +5,7 @@
 
 #include "zelhost/model/plausibility.h"
 #include "zelhost/reports/driver_messages.h"
+#include "zelhost/reports/exit_status.h"
 #include "zelhost/session/live_targets.h"
 
 namespace zelhost {
@@ -231,6 +232,13 @@ void CheckReport::EmptyGateLists(const std::vector<std::string>& lists) {
     std::cout << "  " << EscapePath(list)
               << ": no gate address string in it, so nothing was checked from it\n";
   }
+}
+
+int CheckReport::Abort(const std::string& why) {
+  std::cout.flush();
+  std::cerr << "zelhost check: " << why << "\n";
+  if (json_) streamed_->Finish({{"error", why}, {"exitStatus", kCannotRun}});
+  return kCannotRun;
 }
 
 void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, int status) {

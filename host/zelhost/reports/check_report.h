@@ -52,6 +52,9 @@ class CheckReport {
   // Gate lists that held no gate address string: nothing was checked from them.
   void EmptyGateLists(const std::vector<std::string>& lists);
   void Finish(const Warnings& warnings, const CheckSummary& summary, int status);
+  // The check cannot go on: why on standard error, and the JSON document ended with error and
+  // exitStatus. Returns the exit status 2.
+  int Abort(const std::string& why);
 
  private:
   bool loud_;

@@ -74,6 +74,11 @@ void PrintMembers(const Json& object, const char* before) {
 
 void PrintJson(const Json& document) { std::cout << Dump(document) << "\n"; }
 
+void PrintErrorJson(const std::string& command, const std::string& error) {
+  PrintJson(
+      {{"command", command}, {"version", ZELSTR_VERSION}, {"error", error}, {"exitStatus", 2}});
+}
+
 // The document's members are printed one by one, each by the library, and the array's
 // elements as they come: the same text as PrintJson would give for the whole document.
 StreamedDocument::StreamedDocument(const Json& head, const std::string& key) {

@@ -30,6 +30,10 @@ Json WarningsJson(const Warnings& warnings);
 // Prints the document, indented, and a line end.
 void PrintJson(const Json& document);
 
+// The one document of a command that could not run: {"command", "version", "error",
+// "exitStatus": 2}.
+void PrintErrorJson(const std::string& command, const std::string& error);
+
 // One JSON document on standard output, printed as it is made: the members of head, then an
 // array under key whose elements come one by one, then the members of tail. The same text
 // PrintJson would give for the whole document, without holding the array.
