@@ -484,6 +484,22 @@ TEST_F(LiveTest, ADevicesRefusalIsExplained) {
   EXPECT_NE(run.output.find(why), std::string::npos) << run.output;
 }
 
+// A live check that read nothing checked nothing: a --target that no gate was read from is
+// named, and the check exits 1.
+TEST_F(LiveTest, ALiveCheckThatReadNothingIsAFinding) {
+  const Outcome run =
+      Shell(Zelhost("check --dir " + directory_.string() + " --target 9=" + Url(ServerPort()) +
+                    " --live " + Quoted("HR200   03062")));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("no gate of target 9 was read, so --live read nothing from it"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("no gate was read from a --target device: --live read nothing"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("1 --target devices read nothing"), std::string::npos) << run.output;
+}
+
 TEST_F(LiveTest, SwapsLiveRanksTheRightOrderFirst) {
   struct Case {
     const char* address;

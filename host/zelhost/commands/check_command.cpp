@@ -199,8 +199,10 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     if (++summary.blankLines <= kBlankLinesNamed) namedBlankLines.push_back(where);
   };
   SwapCodeConflicts conflicts;
+  std::set<uint32_t> readTargets;  // the devices that a gate was read from
   const auto checkGate = [&](const GateLine& line) {
     const GateFacts gate = CheckGate(session, line, liveTargets);
+    if (gate.live) readTargets.insert(gate.target);
     ++summary.gates;
     if (!gate.Accepted()) ++summary.refused;
     if (gate.LiveFailed()) ++summary.liveReadsFailed;
@@ -239,10 +241,19 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   report.BadLines(namedBadLines, summary.badLines);
   report.EmptyGateLists(emptyLists);
   summary.emptyGateLists = emptyLists.size();
+  // A device that no gate was read from was checked for nothing: a mistyped target number, or
+  // gates of another target.
+  std::vector<LiveTarget> unread;
+  for (const LiveTarget& live : options.live.targets) {
+    if (options.readLive && readTargets.count(live.target) == 0) unread.push_back(live);
+  }
+  report.UnreadTargets(unread, options.readLive && summary.gates > 0 && readTargets.empty());
+  summary.unreadTargets = unread.size();
   if (conflicts.Warn(warnings)) ++summary.proposals;
   const bool findings = summary.coldStartFaults > 0 || summary.refused > 0 ||
                         summary.liveReadsFailed > 0 || summary.blankLines > 0 ||
-                        summary.proposals > 0 || summary.emptyGateLists > 0 || summary.badLines > 0;
+                        summary.proposals > 0 || summary.emptyGateLists > 0 ||
+                        summary.badLines > 0 || summary.unreadTargets > 0;
   const int status = findings ? kFindings : kClean;
   report.Finish(warnings, summary, status);
   return status;

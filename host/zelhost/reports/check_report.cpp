@@ -223,6 +223,21 @@ void CheckReport::BadLines(const std::vector<std::string>& named, std::size_t to
   }
 }
 
+void CheckReport::UnreadTargets(const std::vector<LiveTarget>& targets, bool nothing) {
+  for (const LiveTarget& live : targets) {
+    const std::string target = std::to_string(live.target);
+    if (json_) {
+      unreadTargets_.push_back({{"target", live.target}, {"url", Escape(live.url)}});
+      continue;
+    }
+    std::cout << "  --target " << target << "=" << Escape(live.url) << ": no gate of target "
+              << target << " was read, so --live read nothing from it\n";
+  }
+  if (nothing && !json_) {
+    std::cout << "  no gate was read from a --target device: --live read nothing\n";
+  }
+}
+
 void CheckReport::EmptyGateLists(const std::vector<std::string>& lists) {
   if (json_) {
     for (const std::string& list : lists) emptyGateLists_.push_back(EscapePath(list));
@@ -246,6 +261,7 @@ void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, 
     Json tail;
     tail["blankLines"] = namedBlankLines_;
     tail["emptyGateLists"] = emptyGateLists_;
+    tail["unreadTargets"] = unreadTargets_;
     tail["badLines"] = namedBadLines_;
     tail["warnings"] = WarningsJson(warnings);
     tail["summary"] = {{"gates", summary.gates},
@@ -256,6 +272,7 @@ void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, 
                        {"liveReadsFailed", summary.liveReadsFailed},
                        {"proposals", summary.proposals},
                        {"emptyGateLists", summary.emptyGateLists},
+                       {"unreadTargets", summary.unreadTargets},
                        {"badLines", summary.badLines}};
     tail["exitStatus"] = status;
     streamed_->Finish(tail);
@@ -269,20 +286,22 @@ void CheckReport::Finish(const Warnings& warnings, const CheckSummary& summary, 
   for (const auto& [kind, count] : warnings.Unshown()) {
     std::cout << "  and " << count << " more '" << kind << "' warnings\n";
   }
-  std::cout << "summary: " << summary.gates << " gates, " << summary.refused << " refused, "
-            << summary.coldStartFaults << " cold-start faults, " << warnings.Total() << " warnings"
-            << (summary.blankLines == 0
-                    ? ""
-                    : ", " + std::to_string(summary.blankLines) + " blank lines")
-            << (summary.emptyGateLists == 0
-                    ? ""
-                    : ", " + std::to_string(summary.emptyGateLists) + " empty gate lists")
-            << (summary.badLines == 0 ? "" : ", " + std::to_string(summary.badLines) + " bad lines")
-            << (summary.readLive
-                    ? ", " + std::to_string(summary.liveReadsFailed) + " live reads failed, " +
-                          std::to_string(summary.proposals) + " changes proposed"
-                    : "")
-            << "\n";
+  std::cout
+      << "summary: " << summary.gates << " gates, " << summary.refused << " refused, "
+      << summary.coldStartFaults << " cold-start faults, " << warnings.Total() << " warnings"
+      << (summary.blankLines == 0 ? "" : ", " + std::to_string(summary.blankLines) + " blank lines")
+      << (summary.emptyGateLists == 0
+              ? ""
+              : ", " + std::to_string(summary.emptyGateLists) + " empty gate lists")
+      << (summary.badLines == 0 ? "" : ", " + std::to_string(summary.badLines) + " bad lines")
+      << (summary.readLive
+              ? ", " + std::to_string(summary.liveReadsFailed) + " live reads failed, " +
+                    std::to_string(summary.proposals) + " changes proposed" +
+                    (summary.unreadTargets == 0 ? ""
+                                                : ", " + std::to_string(summary.unreadTargets) +
+                                                      " --target devices read nothing")
+              : "")
+      << "\n";
 }
 
 }  // namespace zelhost

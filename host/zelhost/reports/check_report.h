@@ -11,6 +11,7 @@
 #include "zelhost/analysis/gate_facts.h"
 #include "zelhost/analysis/warnings.h"
 #include "zelhost/reports/json_output.h"
+#include "zelhost/session/live_targets.h"
 
 namespace zelhost {
 
@@ -31,6 +32,7 @@ struct CheckSummary {
   std::size_t liveReadsFailed = 0;
   std::size_t proposals = 0;
   std::size_t emptyGateLists = 0;
+  std::size_t unreadTargets = 0;  // --live: --target devices that no gate was read from
   std::size_t badLines = 0;  // gate list lines that can be no gate (a NUL byte)  // --live: changes
                              // proposed, near-ties and conflicts included
   bool readLive = false;
@@ -51,6 +53,8 @@ class CheckReport {
   void BadLines(const std::vector<std::string>& named, std::size_t total);
   // Gate lists that held no gate address string: nothing was checked from them.
   void EmptyGateLists(const std::vector<std::string>& lists);
+  // --target devices that --live read nothing from (none read at all: nothing), a finding.
+  void UnreadTargets(const std::vector<LiveTarget>& targets, bool nothing);
   void Finish(const Warnings& warnings, const CheckSummary& summary, int status);
   // The check cannot go on: why on standard error, and the JSON document ended with error and
   // exitStatus. Returns the exit status 2.
@@ -62,6 +66,7 @@ class CheckReport {
   std::optional<StreamedDocument> streamed_;
   std::vector<std::string> namedBlankLines_;
   std::vector<std::string> emptyGateLists_;
+  Json unreadTargets_ = Json::array();
   std::vector<std::string> namedBadLines_;
 };
 
