@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "zelhost/analysis/warnings.h"
 
@@ -20,6 +21,12 @@ struct IntFileFacts {
   std::map<unsigned, unsigned> swapEntries;     // target -> code, the last valid entry
   std::map<unsigned, unsigned> refusedEntries;  // target -> real line of a refused entry
   std::map<unsigned, unsigned> entryLines;      // target -> real line of its last valid entry
+  // Why the driver reports each fault of the file (class 32), in the order it reports them: the
+  // range or the grammar behind each.
+  std::vector<std::string> faults;
+  // What the file's first bytes say of its encoding, where the driver cannot read it as it is:
+  // "" for 8-bit text.
+  std::string encoding;
 };
 
 // Reads name (found in directory by the driver's own search) and adds its warnings.
@@ -37,6 +44,13 @@ struct IntFileChoice {
 };
 IntFileChoice ChooseIntFile(const std::filesystem::path& directory, int32_t ownNumber,
                             bool exactCase);
+
+// What a person must know of the file choice before any gate's advice, a sentence each: the
+// driver's names that the file taken shadows, files that look like an INT file but carry
+// another extension (ZELSTR.INT.txt, as Notepad saves it), and the encoding of the file taken
+// where the driver cannot read it.
+std::vector<std::string> IntFileNotes(const std::filesystem::path& directory, int32_t ownNumber,
+                                      const IntFileChoice& chosen, const IntFileFacts& facts);
 
 // Warns about files in directory whose names differ from the driver's candidate names for
 // ownNumber only in letter case: with exactCase the driver does not read them, by default

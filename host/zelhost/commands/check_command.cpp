@@ -176,22 +176,25 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
     coldStartIn = copy->Path();
   }
+  // The file is read as the driver reads it first, so that what its name or encoding hides,
+  // and why the driver refuses its lines, are said with the cold start.
+  Warnings warnings;
+  IntFileFacts facts;
+  if (!chosen.file.empty()) facts = LintIntFile(options.directory, chosen.file, warnings);
+  LintIntFileNames(options.directory, ownNumber, chosen, options.exactCase, warnings);
   const ColdStartFacts start{options.directory,
                              ownNumber,
                              chosen.file,
                              chosen.CaseDiffers() ? chosen.name : "",
                              session.ColdStart(ownNumber, coldStartIn),
-                             &session.Instance()};
+                             &session.Instance(),
+                             IntFileNotes(options.directory, ownNumber, chosen, facts),
+                             facts.faults};
   CheckReport report(options.quiet, options.json);
   report.ColdStart(start);
   CheckSummary summary;
   summary.readLive = options.readLive;
   summary.coldStartFaults = start.outcome.MessageCount(ZEL_CLASS_FAULT);
-
-  Warnings warnings;
-  IntFileFacts facts;
-  if (!start.intFile.empty()) facts = LintIntFile(options.directory, start.intFile, warnings);
-  LintIntFileNames(options.directory, ownNumber, chosen, options.exactCase, warnings);
 
   report.GatesBegin(!options.sources.empty());
   std::vector<std::string> namedBlankLines;

@@ -122,10 +122,12 @@ void CheckReport::ColdStart(const ColdStartFacts& start) {
         {"ownNumber", start.ownNumber},
         {"intFile", start.intFile.empty() ? Json(nullptr) : Json(EscapePath(start.intFile))},
         {"intFileAs", start.intFileAs.empty() ? Json(nullptr) : Json(start.intFileAs)},
+        {"intFileNotes", start.notes},
         {"coldStart",
          {{"result", start.outcome.result},
           {"messages", MessagesJson(start.outcome.messages)},
-          {"moreMessages", MoreMessagesJson(start.outcome.more)}}},
+          {"moreMessages", MoreMessagesJson(start.outcome.more)},
+          {"faultsExplained", start.faults}}},
         {"gasLength", instance.gasLength},
         {"swapCodes",
          Json(std::vector<unsigned>(instance.swapTable, instance.swapTable + ZEL_SWAP_ENTRIES))}};
@@ -141,9 +143,16 @@ void CheckReport::ColdStart(const ColdStartFacts& start) {
                                           : " (read as " + start.intFileAs +
                                                 ": letter case ignored, as a Windows host does)")
               << "\n";
+  }
+  // Said before anything else, even quiet: what the file's name or encoding hides.
+  for (const std::string& note : start.notes) {
+    std::cout << (loud_ ? "            " : "INT file: ") << note << "\n";
+  }
+  if (loud_) {
     std::cout << "driver messages at cold start (ColdStart -> " << start.outcome.result << "):\n";
   }
-  for (const std::string& line : MessageLines(start.outcome, loud_ ? 0 : ZEL_CLASS_FAULT)) {
+  for (const std::string& line :
+       MessageLines(start.outcome, loud_ ? 0 : ZEL_CLASS_FAULT, start.faults)) {
     std::cout << "  " << line << "\n";
   }
   if (loud_) {

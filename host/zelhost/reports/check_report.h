@@ -22,6 +22,8 @@ struct ColdStartFacts {
   std::string intFileAs;  // the driver's name for it, when its letter case differs
   CallOutcome outcome;
   const DriverInstance* instance;
+  std::vector<std::string> notes;   // about the file taken and the names around it
+  std::vector<std::string> faults;  // why the driver reports each of the file's faults
 };
 
 struct CheckSummary {

@@ -18,7 +18,8 @@ std::string Thousands(std::size_t number) {
   return digits;
 }
 
-std::vector<std::string> MessageLines(const CallOutcome& outcome, int32_t onlyClass) {
+std::vector<std::string> MessageLines(const CallOutcome& outcome, int32_t onlyClass,
+                                      const std::vector<std::string>& faults) {
   std::vector<std::string> lines;
   std::vector<std::pair<std::string, std::size_t>> more;  // kind -> count, in order met
   const auto count = [&](const std::string& kind, std::size_t n) {
@@ -30,10 +31,16 @@ std::vector<std::string> MessageLines(const CallOutcome& outcome, int32_t onlyCl
     }
     more.push_back({kind, n});
   };
+  std::size_t shown = 0;
+  std::size_t fault = 0;
   for (const DriverMessage& message : outcome.messages) {
     if (onlyClass != 0 && message.messageClass != onlyClass) continue;
-    if (lines.size() < kMessagesShown) {
+    if (shown < kMessagesShown) {
+      ++shown;
       lines.push_back(ShowMessage(message.messageClass, Escape(message.text)));
+      if (message.messageClass == ZEL_CLASS_FAULT && fault < faults.size()) {
+        lines.push_back("     why: " + faults[fault++]);
+      }
     } else {
       count(MessageKind(message.text), 1);
     }

@@ -20,8 +20,10 @@ constexpr std::size_t kMessagesShown = 20;
 
 // A call's messages as zelhost shows them: the first kMessagesShown (of one class only, when
 // onlyClass is not 0) with their class, then how many more there are of each kind ("and 1,976
-// more 'illegal line' messages"), those the host library kept and those it only counted.
-std::vector<std::string> MessageLines(const CallOutcome& outcome, int32_t onlyClass = 0);
+// more 'illegal line' messages"), those the host library kept and those it only counted. The
+// i-th fault (class 32) shown is followed by "why: faults[i]" where there is one.
+std::vector<std::string> MessageLines(const CallOutcome& outcome, int32_t onlyClass = 0,
+                                      const std::vector<std::string>& faults = {});
 
 // 1976 as "1,976".
 std::string Thousands(std::size_t number);
