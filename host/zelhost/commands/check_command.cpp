@@ -122,12 +122,12 @@ std::string CheckHelp() {
          OptionsHelp(TextsOf(kCheckOptions)) +
          "\n"
          "exit status: 0 clean; 1 findings: a gate was refused, a cold-start fault was\n"
-         "reported, a gate list line is blank or a gate list holds no gate, or with --live a read "
-         "failed or a change is\n"
-         "proposed (another swap code or element size, gates of one target that need\n"
-         "different swap codes, or a reading clearly worse than the best two, which are too\n"
-         "close to tell); 2 the check could not run (among others: --live without a --target\n"
-         "device).\n";
+         "reported, a gate list line is blank or a gate list holds no gate, or with --live a\n"
+         "read failed, a --target device was read from by no gate, or a change is proposed\n"
+         "(another swap code, element size or address form, read back from the device whether\n"
+         "it proved right or not; gates of one target that need different swap codes; a\n"
+         "reading clearly worse than the best two, which are too close to tell); 2 the check\n"
+         "could not run (among others: --live without a --target device).\n";
 }
 
 int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
