@@ -41,7 +41,12 @@ GateFacts CheckGate(HostSession& session, const GateLine& line,
   facts.trailingBlanks = TrailingBlanks(line.address);
   facts.width = static_cast<uint32_t>(session.Instance().gasLength);
   if (!facts.Accepted()) {
-    facts.why = RefusalExplained(line.address, session.Instance().gasLength,
+    const int32_t width = session.Instance().gasLength;
+    facts.why = line.Cut() ? "at GASLENGTH " + std::to_string(width) + " an address string has " +
+                                 std::to_string(width + zelstr::kTrailerColumns) +
+                                 " characters; this line has " + Thousands(line.length)
+                           : RefusalExplained(
+                                 line.address, width,
                                  parsed.blockCalls.empty() ? nullptr : &parsed.blockCalls.back());
     return facts;
   }
@@ -61,8 +66,8 @@ GateFacts CheckGate(HostSession& session, const GateLine& line,
 bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntFileFacts& facts,
                    Warnings& warnings) {
   const std::string& where = gate.line.where;
-  const std::string which =
-      "gate " + std::to_string(gate.gateNumber) + " " + Quote(gate.line.address, '"');
+  const std::string which = "gate " + std::to_string(gate.gateNumber) + " " +
+                            QuoteCut(gate.line.address, gate.line.length, '"');
   const std::string zel = "ZEL" + std::to_string(gate.target);
   const unsigned code = gate.swapCode;
   const bool proposes = gate.live && WarnAboutLiveRead(*gate.live, gate.Live(), where, which,

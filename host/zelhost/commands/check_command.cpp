@@ -219,7 +219,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   std::vector<std::string> namedBadLines;
   for (const GateSource& source : options.sources) {
     if (!source.list) {
-      checkGate(GateLine{source.text, source.where});
+      checkGate(GateLine{source.text.substr(0, kGateLineKept), source.where, source.text.size()});
       continue;
     }
     const std::size_t before = summary.gates;

@@ -122,7 +122,18 @@ int ReadGivenBytes(const CannotRun& cannot, const std::vector<std::string>& oper
   }
   if (fromInput && pieces > 0) return cannot.Usage("bytes as arguments and '-' both given");
   if (fromInput) {
-    dump.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // A dump of a string gate's 80 bytes is short: more than this is no such dump, and is not
+    // kept.
+    constexpr std::size_t kDumpAtMost = 1 << 20;
+    char chunk[4096];
+    while (std::cin.read(chunk, sizeof(chunk)) || std::cin.gcount() > 0) {
+      dump.append(chunk, static_cast<std::size_t>(std::cin.gcount()));
+      if (dump.size() > kDumpAtMost) {
+        return cannot.Usage(
+            "standard input holds more than 1 MiB: no dump of a string gate's 80 "
+            "bytes is that long");
+      }
+    }
     if (std::cin.bad()) return cannot.Usage("reading standard input failed");
   }
   if (!fromInput && pieces == 0) return cannot.Usage("no bytes given");

@@ -49,7 +49,7 @@ Json ProposalJson(const LiveRead& read) {
 
 Json GateJson(const GateFacts& gate) {
   Json row = {{"from", gate.line.where},
-              {"address", Escape(gate.line.address)},
+              {"address", EscapeCut(gate.line.address, gate.line.length)},
               {"gateNumber", gate.gateNumber},
               {"result", gate.result},
               {"messages", MessagesJson(gate.messages)}};
@@ -183,8 +183,9 @@ void CheckReport::Gate(const GateFacts& gate) {
   }
   const std::string number = std::to_string(gate.gateNumber);
   if (!gate.Accepted()) {
-    std::cout << "  " << Pad(number, 6) << "refused " << Quote(gate.line.address, '"') << "  "
-              << gate.line.where << "\n";
+    std::cout << "  " << Pad(number, 6) << "refused "
+              << QuoteCut(gate.line.address, gate.line.length, '"') << "  " << gate.line.where
+              << "\n";
     PrintMessages(gate.messages, "        ");
     if (!gate.why.empty()) std::cout << "        why: " << gate.why << "\n";
     return;

@@ -12,12 +12,6 @@ std::string ShowMessage(int32_t messageClass, const std::string& text) {
   return label + text;
 }
 
-std::string Thousands(std::size_t number) {
-  std::string digits = std::to_string(number);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
-
 std::vector<std::string> MessageLines(const CallOutcome& outcome, int32_t onlyClass,
                                       const std::vector<std::string>& faults) {
   std::vector<std::string> lines;

@@ -134,7 +134,7 @@ RunReport::RunReport(std::string name, bool quiet, bool json)
 }
 
 void RunReport::Echo(const std::string& line) {
-  if (!quiet_) std::cout << "> " << Escape(line) << "\n";
+  if (!quiet_) std::cout << "> " << EscapeCut(line, line.size()) << "\n";
 }
 
 void RunReport::Say(const std::string& text) const { std::cout << "  " << text << "\n"; }

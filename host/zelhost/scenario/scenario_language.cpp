@@ -4,6 +4,7 @@
 #include "orlkit/orlkit_sim.h"
 #include "orlkit/plain_text.h"
 #include "zelhost/session/scratch_directory.h"
+#include "zelhost/text/bounded_line.h"
 #include "zelhost/text/hex_dump.h"
 #include "zelhost/text/text_encoding.h"
 #include "zelstr/host_interface.h"
@@ -360,10 +361,21 @@ std::string ScenarioCommandsHelp() {
 ScenarioReader::ScenarioReader(std::istream& input, Warn warn)
     : input_(input), warn_(std::move(warn)) {}
 
+bool ScenarioReader::ReadLine(std::string& text) {
+  BoundedLine read;
+  if (!ReadBoundedLine(input_, kScenarioLineKept, read)) return false;
+  ++line_;
+  if (read.Cut()) {
+    throw ScenarioError{line_, "a line of " + std::to_string(read.length) +
+                                   " characters; a scenario line holds at most " +
+                                   std::to_string(kScenarioLineKept)};
+  }
+  text = std::move(read.text);
+  return true;
+}
+
 bool ScenarioReader::Next(Words& words, std::string& text) {
-  while (std::getline(input_, text)) {
-    ++line_;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+  while (ReadLine(text)) {
     if (line_ == 1) {
       const Encoding encoding = SniffEncoding(text);
       if (encoding == Encoding::kUtf16) {
@@ -401,11 +413,9 @@ std::string ScenarioReader::Block(const char* lineEnd, std::size_t& lines) {
   std::string text;
   lines = 0;
   for (;;) {
-    if (!std::getline(input_, text)) {
+    if (!ReadLine(text)) {
       throw ScenarioError{opened, "expected 'end' to close the intfile opened here"};
     }
-    ++line_;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
     if (text == "end") return content;
     content += text + lineEnd;
     ++lines;

@@ -77,6 +77,10 @@ struct Step {
   std::string expectedWords;  // the number as written, for the report
 };
 
+// The longest scenario line that can run; a longer one stops the run, and costs no more memory
+// than this.
+constexpr std::size_t kScenarioLineKept = 65536;
+
 // Reads a script line by line: CR before LF dropped, encoding and NUL bytes refused, each line
 // lexed. A UTF-8 byte-order mark is left out with a warning.
 class ScenarioReader {
@@ -94,6 +98,9 @@ class ScenarioReader {
   bool Failed() const { return input_.bad(); }
 
  private:
+  // The next line, counted; false at the end. Throws ScenarioError for one too long.
+  bool ReadLine(std::string& text);
+
   std::istream& input_;
   Warn warn_;
   std::size_t line_ = 0;

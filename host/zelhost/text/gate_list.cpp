@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "zelhost/text/bounded_line.h"
 #include "zelhost/text/text_encoding.h"
 #include "zelhost/text/text_format.h"
 
@@ -34,11 +35,11 @@ std::string ReadGateList(const std::string& path, const GateListEvents& events) 
   std::ifstream file;
   if (!standardInput) file.open(path, std::ios::binary);
   std::istream& input = standardInput ? std::cin : file;
-  std::string line;
+  BoundedLine read;
   std::size_t number = 0;
-  while (std::getline(input, line)) {
+  while (ReadBoundedLine(input, kGateLineKept, read)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string& line = read.text;
     const std::string where = shown + ":" + std::to_string(number);
     if (number == 1) {
       const Encoding encoding = SniffEncoding(line);
@@ -49,6 +50,7 @@ std::string ReadGateList(const std::string& path, const GateListEvents& events) 
       }
       if (encoding == Encoding::kUtf8Bom) {
         line.erase(0, kUtf8BomSize);
+        read.length -= kUtf8BomSize;
         events.warn(where,
                     "starts with a UTF-8 byte-order mark, which zelhost leaves out of the first "
                     "gate; save the list without it");
@@ -59,10 +61,10 @@ std::string ReadGateList(const std::string& path, const GateListEvents& events) 
       events.bad(where, "a NUL byte at column " + std::to_string(column) +
                             ": an address string ends at its first NUL, so this line is no gate "
                             "address (remove the byte)");
-    } else if (OnlyBlanks(line)) {
+    } else if (!read.Cut() && OnlyBlanks(line)) {
       events.blank(where);
     } else {
-      events.gate(GateLine{line, where});
+      events.gate(GateLine{line, where, read.length});
     }
   }
   if (input.bad()) return "reading " + Quote(path) + " failed";

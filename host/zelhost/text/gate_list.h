@@ -1,6 +1,6 @@
 // Where check's gate address strings come from, in the order given: gate lists (a file, or
 // standard input as "-") and single arguments. A list is read line by line while the gates
-// are checked, so that memory does not grow with its size.
+// are checked, so that memory does not grow with its size, nor with a line's length.
 #ifndef ZELHOST_TEXT_GATE_LIST_H
 #define ZELHOST_TEXT_GATE_LIST_H
 
@@ -9,9 +9,16 @@
 
 namespace zelhost {
 
+// Of a gate list line at most this many characters are kept: any longer line is no gate at any
+// width (36 characters at most), and the driver, given this much of it, refuses it alike,
+// quoting the same first 255 characters.
+constexpr std::size_t kGateLineKept = 4096;
+
 struct GateLine {
-  std::string address;
-  std::string where;  // FILE:LINE, or "argument N"
+  std::string address;     // the line, or its first kGateLineKept characters
+  std::string where;       // FILE:LINE, or "argument N"
+  std::size_t length = 0;  // the whole line's characters
+  bool Cut() const { return length > address.size(); }
 };
 
 struct GateSource {

@@ -1,6 +1,7 @@
 // Formatting and reading of bytes for zelhost's output and input.
 #include "zelhost/text/text_format.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "orlkit/plain_text.h"
@@ -30,6 +31,30 @@ std::string Escape(const std::string& text) { return orlkit::EscapeText(text, fa
 std::string EscapePath(const std::string& path) { return orlkit::EscapeText(path, true, '\0'); }
 
 std::string Quote(const std::string& text, char mark) { return orlkit::QuoteText(text, mark); }
+
+namespace {
+
+std::string AllOf(std::size_t length) {
+  return "... (" + Thousands(length) + " characters in all)";
+}
+
+}  // namespace
+
+std::string Thousands(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string QuoteCut(const std::string& text, std::size_t length, char mark) {
+  if (length <= kShownAtMost && text.size() <= kShownAtMost) return Quote(text, mark);
+  return Quote(text.substr(0, kShownAtMost), mark) + AllOf(std::max(length, text.size()));
+}
+
+std::string EscapeCut(const std::string& text, std::size_t length) {
+  if (length <= kShownAtMost && text.size() <= kShownAtMost) return Escape(text);
+  return Escape(text.substr(0, kShownAtMost)) + AllOf(std::max(length, text.size()));
+}
 
 std::string QuotePath(const std::string& path) {
   return '\'' + orlkit::EscapeText(path, true, '\'') + '\'';

@@ -14,6 +14,19 @@ using Bytes = std::vector<uint8_t>;
 // quote mark itself as \' (or \").
 std::string Quote(const std::string& text, char mark = '\'');
 
+// 1976 as "1,976".
+std::string Thousands(std::size_t number);
+
+// Input longer than a person reads in one line is shown cut: at most this many characters, then
+// a note of its whole length.
+constexpr std::size_t kShownAtMost = 200;
+
+// Quote of text, whose whole length is length (text may hold only its start): cut after
+// kShownAtMost characters with "... (N characters in all)" where it is longer.
+std::string QuoteCut(const std::string& text, std::size_t length, char mark = '\'');
+// The same for Escape.
+std::string EscapeCut(const std::string& text, std::size_t length);
+
 // The value of a hex digit, or -1 for any other character.
 int HexDigitValue(char c);
 
