@@ -191,7 +191,7 @@ TEST(ZelhostOutput, StreamedJsonIsTheWholeDocument) {
     testing::internal::CaptureStdout();
     {
       zelhost::StreamedDocument streamed(c.head, "gates");
-      for (const Json& element : c.elements) streamed.Add(element);
+      for (const Json& element : c.elements) streamed.Element().Put(element);
       streamed.Finish(c.tail);
     }
     const std::string printed = testing::internal::GetCapturedStdout();
@@ -201,6 +201,45 @@ TEST(ZelhostOutput, StreamedJsonIsTheWholeDocument) {
     testing::internal::CaptureStdout();
     zelhost::PrintJson(whole);
     EXPECT_EQ(printed, testing::internal::GetCapturedStdout());
+  }
+}
+
+// A document written piece by piece reads exactly as the library prints it, at any depth:
+// texts the writer escapes itself (quotes, backslashes) and those it leaves to the library
+// (line ends, control bytes, UTF-8, bytes that are no UTF-8), every kind of number, empty and
+// nested objects and arrays.
+TEST(ZelhostOutput, WrittenJsonIsTheLibrarys) {
+  using zelhost::Json;
+  const Json cases[] = {
+      {{"from", "gates.txt:12"},
+       {"quotes", "say \"hi\" \\ there"},
+       {"quotesAtTheEdges", "\"\\\"x\\"},
+       {"controls", "a\tb\nc\x01\x1f\x7f"},
+       {"utf8",
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x82\xAC"},
+       {"notUtf8", "\xC3(\xFF"},
+       {"numbers", {0, -1, 42, 4294967295u, 18446744073709551615ull, -9223372036854775807ll - 1}},
+       {"fractions", {0.1, 3.0, -2.5e-7, 1e300}},
+       {"truths", {true, false, nullptr}},
+       {"empty", {{"object", Json::object()}, {"array", Json::array()}, {"text", ""}}},
+       {"nested", {{{"a", {{"b", {1, {{"c", Json::array()}}}}}}}}}},
+      Json::array(),
+      Json::object(),
+      "alone",
+      7,
+  };
+  for (const Json& value : cases) {
+    for (const std::size_t depth : {0u, 2u}) {
+      SCOPED_TRACE(value.dump(-1, ' ', true, Json::error_handler_t::replace) + " at depth " +
+                   std::to_string(depth));
+      std::string written;
+      zelhost::JsonWriter writer(written, depth);
+      writer.Put(value);
+      std::string whole;
+      zelhost::AppendJson(value, depth, whole);
+      EXPECT_EQ(written, whole);
+    }
   }
 }
 

@@ -47,67 +47,71 @@ Json ProposalJson(const LiveRead& read) {
   return proposal;
 }
 
-Json GateJson(const GateFacts& gate) {
-  Json row = {{"from", gate.line.where},
-              {"address", EscapeCut(gate.line.address, gate.line.length)},
-              {"gateNumber", gate.gateNumber},
-              {"result", gate.result},
-              {"messages", MessagesJson(gate.messages)}};
-  if (!gate.Accepted()) {
-    row["trailingBlanks"] = gate.trailingBlanks;
-    row["why"] = gate.why.empty() ? Json(nullptr) : Json(gate.why);
-    return row;
-  }
-  row["target"] = gate.target;
-  row["stringLength"] = gate.length;
-  row["elementSize"] = gate.size;
-  row["count"] = gate.length / gate.size;
-  row["addressPart"] = Escape(gate.addressPart);
-  row["swapCode"] = gate.swapCode;
-  row["exchanges"] = {{"swapBytes", gate.swapBytes}, {"swapWords", gate.swapWords}};
-  if (gate.live) {
-    const LiveRead& read = *gate.live;
-    Json live = {{"result", read.result}, {"messages", MessagesJson(read.messages)}};
-    live["failure"] = read.failureKind.empty()
-                          ? Json(nullptr)
-                          : Json{{"kind", read.failureKind}, {"text", read.why}};
-    if (read.result == ZEL_RESULT_DONE) {
-      live["text"] = Escape(read.text);
-      live["targetBytes"] = HexString(read.targetBytes);
-      live["score"] = RoundedScore(read.score);
-      Json readings = Json::array();
-      for (const Reading& reading : read.ranking.readings) {
-        Json ways = Json::array();
-        for (const Way way : reading.ways) {
-          ways.push_back({{"elementSize", way.size}, {"swapCode", way.code}});
-        }
-        readings.push_back({{"text", Escape(reading.text)},
-                            {"score", RoundedScore(reading.score)},
-                            {"ways", ways}});
+// What check --live read from the device, how it ranks the readings and what it proposes.
+Json LiveJson(const LiveRead& read) {
+  Json live = {{"result", read.result}, {"messages", MessagesJson(read.messages)}};
+  live["failure"] = read.failureKind.empty() ? Json(nullptr)
+                                             : Json{{"kind", read.failureKind}, {"text", read.why}};
+  if (read.result == ZEL_RESULT_DONE) {
+    live["text"] = Escape(read.text);
+    live["targetBytes"] = HexBytes(read.targetBytes);
+    live["score"] = RoundedScore(read.score);
+    Json readings = Json::array();
+    for (const Reading& reading : read.ranking.readings) {
+      Json ways = Json::array();
+      for (const Way way : reading.ways) {
+        ways.push_back({{"elementSize", way.size}, {"swapCode", way.code}});
       }
-      live["readings"] = readings;
-      live["margin"] = read.ranking.alone ? Json(nullptr) : Json(RoundedScore(read.ranking.margin));
-      live["doubt"] = read.ranking.doubt;
-      live["doubtText"] =
-          read.ranking.doubt ? Json(DoubtWords(read.ranking.margin)) : Json(nullptr);
-      static const char* const kAdvice[] = {"keep", "swapCode", "elementSize", "doubt"};
-      live["advice"] = kAdvice[read.advice.kind];
-      live["bytesMoved"] = read.targetBytes.size();
-      live["partlyMoved"] = read.partly.empty() ? Json(nullptr) : Json(read.partly);
-      live["proposal"] = ProposalJson(read);
-      // A proposal is shown only once its read back gave what it promised.
-      if (read.proposal && read.proposal->Proven(read.text)) {
-        const Proposal& proposal = *read.proposal;
-        live["proposedAddress"] = Escape(proposal.address);
-        live["proposedElementSize"] =
-            proposal.address.empty() ? 0u : static_cast<unsigned>(proposal.address.back() - '0');
-        live["proposedSwapCode"] = proposal.swapCode;
-        live["proposedText"] = Escape(proposal.back.text);
-      }
+      readings.push_back(
+          {{"text", Escape(reading.text)}, {"score", RoundedScore(reading.score)}, {"ways", ways}});
     }
-    row["live"] = live;
+    live["readings"] = readings;
+    live["margin"] = read.ranking.alone ? Json(nullptr) : Json(RoundedScore(read.ranking.margin));
+    live["doubt"] = read.ranking.doubt;
+    live["doubtText"] = read.ranking.doubt ? Json(DoubtWords(read.ranking.margin)) : Json(nullptr);
+    static const char* const kAdvice[] = {"keep", "swapCode", "elementSize", "doubt"};
+    live["advice"] = kAdvice[read.advice.kind];
+    live["bytesMoved"] = read.targetBytes.size();
+    live["partlyMoved"] = read.partly.empty() ? Json(nullptr) : Json(read.partly);
+    live["proposal"] = ProposalJson(read);
+    // A proposal is shown only once its read back gave what it promised.
+    if (read.proposal && read.proposal->Proven(read.text)) {
+      const Proposal& proposal = *read.proposal;
+      live["proposedAddress"] = Escape(proposal.address);
+      live["proposedElementSize"] =
+          proposal.address.empty() ? 0u : static_cast<unsigned>(proposal.address.back() - '0');
+      live["proposedSwapCode"] = proposal.swapCode;
+      live["proposedText"] = Escape(proposal.back.text);
+    }
   }
-  return row;
+  return live;
+}
+
+// One gate's row of the "gates" array.
+void WriteGate(const GateFacts& gate, JsonWriter& out) {
+  out.Object()
+      .Member("from", gate.line.where)
+      .Member("address", EscapeCut(gate.line.address, gate.line.length))
+      .Member("gateNumber", gate.gateNumber)
+      .Member("result", gate.result)
+      .Member("messages", MessagesJson(gate.messages));
+  if (!gate.Accepted()) {
+    out.Member("trailingBlanks", gate.trailingBlanks).TextOrNull("why", gate.why).End();
+    return;
+  }
+  out.Member("target", gate.target)
+      .Member("stringLength", gate.length)
+      .Member("elementSize", gate.size)
+      .Member("count", gate.length / gate.size)
+      .Member("addressPart", Escape(gate.addressPart))
+      .Member("swapCode", gate.swapCode);
+  out.Key("exchanges")
+      .Object()
+      .Member("swapBytes", gate.swapBytes)
+      .Member("swapWords", gate.swapWords)
+      .End();
+  if (gate.live) out.Member("live", LiveJson(*gate.live));
+  out.End();
 }
 
 }  // namespace
@@ -178,7 +182,7 @@ void CheckReport::GatesBegin(bool any) {
 
 void CheckReport::Gate(const GateFacts& gate) {
   if (json_) {
-    streamed_->Add(GateJson(gate));
+    WriteGate(gate, streamed_->Element());
     return;
   }
   const std::string number = std::to_string(gate.gateNumber);
@@ -204,7 +208,7 @@ void CheckReport::Gate(const GateFacts& gate) {
     if (!read.why.empty()) std::cout << "        why: " << read.why << "\n";
   } else if (loud_) {
     std::cout << "        live: " << Quote(read.text, '"') << " under swap code "
-              << unsigned{gate.swapCode} << "  (target " << HexString(read.targetBytes) << ")"
+              << unsigned{gate.swapCode} << "  (target " << HexBytes(read.targetBytes) << ")"
               << (read.partly.empty() ? "" : "  (" + read.partly + ")") << "\n";
   }
 }

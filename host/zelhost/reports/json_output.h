@@ -1,22 +1,19 @@
-// zelhost's --json output: one document on standard output, built with nlohmann-json. Every
-// text in it that came from input or from the driver is escaped as the text output escapes
-// it (\xC3), so the document is plain ASCII; bytes are hex ("47 69 74").
+// zelhost's --json output: one document on standard output, in nlohmann-json's layout, its
+// rows written by JsonWriter as they come. Every text in it that came from input or from the
+// driver is escaped as the text output escapes it (\xC3), so the document is plain ASCII;
+// bytes are hex ("47 69 74").
 #ifndef ZELHOST_REPORTS_JSON_OUTPUT_H
 #define ZELHOST_REPORTS_JSON_OUTPUT_H
 
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zelhost/analysis/warnings.h"
+#include "zelhost/reports/json_writer.h"
 #include "zelhost/session/host_session.h"
 
 namespace zelhost {
-
-using Json = nlohmann::ordered_json;
-
-// "47 69 74": the bytes as hex, blank-separated.
-std::string HexString(const Bytes& bytes);
 
 // [{"class": 8, "text": "..."}, ...]
 Json MessagesJson(const std::vector<DriverMessage>& messages);
@@ -39,12 +36,16 @@ void PrintErrorJson(const std::string& command, const std::string& error);
 // PrintJson would give for the whole document, without holding the array.
 class StreamedDocument {
  public:
-  StreamedDocument(const Json& head, const std::string& key);
-  void Add(const Json& element);
+  StreamedDocument(const Json& head, std::string_view key);
+  // Where the array's next element is written: one value, whole, before the next call.
+  JsonWriter& Element();
   void Finish(const Json& tail);
 
  private:
-  bool empty_ = true;
+  void Flush();
+
+  std::string text_;  // written and not yet printed
+  JsonWriter writer_{text_, 0};
 };
 
 }  // namespace zelhost

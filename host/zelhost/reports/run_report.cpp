@@ -71,56 +71,66 @@ std::vector<std::string> RequestLines(const RequestRecord& record) {
   return lines;
 }
 
-Json RequestJson(const RequestRecord& record) {
+// One request's row of the "requests" array.
+void WriteRequest(const RequestRecord& record, JsonWriter& out) {
   const CallOutcome& outcome = record.outcome;
-  Json json = {{"line", record.line},
-               {"request", record.request},
-               {"result", outcome.result},
-               {"messages", MessagesJson(outcome.messages)},
-               {"moreMessages", MoreMessagesJson(outcome.more)}};
+  out.Object()
+      .Member("line", record.line)
+      .Member("request", record.request)
+      .Member("result", outcome.result)
+      .Member("messages", MessagesJson(outcome.messages))
+      .Member("moreMessages", MoreMessagesJson(outcome.more));
   if (record.instance) {
-    json["gasLength"] = record.instance->gasLength;
-    json["swapCodes"] = std::vector<unsigned>(record.instance->swapTable,
-                                              record.instance->swapTable + ZEL_SWAP_ENTRIES);
+    out.Member("gasLength", record.instance->gasLength).Key("swapCodes").Array();
+    for (const uint8_t code : record.instance->swapTable) out.Put(code);
+    out.End();
   }
   if (record.gate) {
-    json["gate"] = Escape(*record.gate);
-    json["address"] = Escape(record.address);
+    out.Member("gate", Escape(*record.gate)).Member("address", Escape(record.address));
   }
-  if (!record.why.empty()) json["why"] = record.why;
+  if (!record.why.empty()) out.Member("why", record.why);
   if (const auto& gate = record.decoded) {
     const zelstr::Exchanges exchanges = zelstr::ExchangesFor(gate->size, gate->swapCode);
-    json["decoded"] = {
-        {"gateNumber", gate->gateNumber},
-        {"target", gate->target},
-        {"stringLength", gate->length},
-        {"elementSize", gate->size},
-        {"count", gate->length / gate->size},
-        {"addressPart", Escape(gate->addressPart)},
-        {"exchanges", {{"swapBytes", exchanges.swapBytes}, {"swapWords", exchanges.swapWords}}}};
+    out.Key("decoded")
+        .Object()
+        .Member("gateNumber", gate->gateNumber)
+        .Member("target", gate->target)
+        .Member("stringLength", gate->length)
+        .Member("elementSize", gate->size)
+        .Member("count", gate->length / gate->size)
+        .Member("addressPart", Escape(gate->addressPart));
+    out.Key("exchanges")
+        .Object()
+        .Member("swapBytes", exchanges.swapBytes)
+        .Member("swapWords", exchanges.swapWords)
+        .End()
+        .End();
   }
   if (!record.failureKind.empty()) {
-    json["failure"] = {{"kind", record.failureKind}, {"text", record.failureText}};
+    out.Key("failure")
+        .Object()
+        .Member("kind", record.failureKind)
+        .Member("text", record.failureText)
+        .End();
   }
   if (const auto& transfer = record.transfer) {
-    json["gate"] = Escape(transfer->gate);
-    if (transfer->write) json["hostBytes"] = HexString(transfer->hostBytes);
-    json["targetBytes"] = HexString(transfer->targetBytes);
+    if (!record.gate) out.Member("gate", Escape(transfer->gate));  // a parse names it above
+    if (transfer->write) out.Member("hostBytes", HexBytes(transfer->hostBytes));
+    out.Member("targetBytes", HexBytes(transfer->targetBytes));
     if (!transfer->write && outcome.result == ZEL_RESULT_DONE) {
-      json["hostBytes"] = HexString(transfer->hostBytes);
-      json["text"] = Escape(transfer->text);
+      out.Member("hostBytes", HexBytes(transfer->hostBytes)).Member("text", Escape(transfer->text));
     }
     if (outcome.result == ZEL_RESULT_DONE) {
-      const std::string partly = PartlyMoved(transfer->write, Moved(*transfer), transfer->length);
-      json["bytesMoved"] = Moved(*transfer);
-      json["partlyMoved"] = partly.empty() ? Json(nullptr) : Json(partly);
+      out.Member("bytesMoved", Moved(*transfer))
+          .TextOrNull("partlyMoved",
+                      PartlyMoved(transfer->write, Moved(*transfer), transfer->length));
     }
   }
   if (record.info) {
-    json["name"] = Escape(record.info->first);
-    json["description"] = Escape(record.info->second);
+    out.Member("name", Escape(record.info->first))
+        .Member("description", Escape(record.info->second));
   }
-  return json;
+  out.End();
 }
 
 }  // namespace
@@ -142,7 +152,7 @@ void RunReport::Say(const std::string& text) const { std::cout << "  " << text <
 void RunReport::Request(RequestRecord record) {
   ++requests_;
   if (json_) {
-    streamed_->Add(RequestJson(record));
+    WriteRequest(record, streamed_->Element());
   } else if (!quiet_) {
     for (const std::string& line : RequestLines(record)) Say(line);
   }
@@ -156,7 +166,7 @@ void RunReport::Note(const NoteRecord& note) {
     } else if (note.command == "show") {
       entry["target"] = note.target;
       entry["area"] = Escape(note.text);
-      entry["bytes"] = HexString(note.bytes);
+      entry["bytes"] = HexBytes(note.bytes);
     } else {
       entry["file"] = Escape(note.text);
       entry["lines"] = note.lines;

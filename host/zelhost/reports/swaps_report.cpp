@@ -75,7 +75,7 @@ void PrintSwapsJson(const SwapsResult& result) {
   }
   Json document = {{"command", "swaps"},
                    {"version", ZELSTR_VERSION},
-                   {"bytes", HexString(result.bytes)},
+                   {"bytes", HexBytes(result.bytes)},
                    {"readings", list},
                    {"tiedFirst", ranking.tiedFirst},
                    {"margin", ranking.alone ? Json(nullptr) : Json(RoundedScore(ranking.margin))},

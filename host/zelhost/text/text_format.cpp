@@ -2,7 +2,6 @@
 #include "zelhost/text/text_format.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "orlkit/plain_text.h"
 
@@ -11,10 +10,11 @@ namespace {
 
 bool Printable(uint8_t c) { return c >= 0x20 && c < 0x7F; }
 
-std::string Hex2(uint8_t c) {
-  char text[4];
-  std::snprintf(text, sizeof(text), "%02X", c);
-  return text;
+// The two hex digits of c, appended to out.
+void AppendHex(uint8_t c, std::string& out) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  out += kDigits[c >> 4];
+  out += kDigits[c & 0xF];
 }
 
 }  // namespace
@@ -66,6 +66,16 @@ std::size_t NonNulBytes(const Bytes& bytes) {
   return count;
 }
 
+std::string HexBytes(const Bytes& bytes) {
+  std::string hex;
+  hex.reserve(3 * bytes.size());
+  for (const uint8_t byte : bytes) {
+    if (!hex.empty()) hex += ' ';
+    AppendHex(byte, hex);
+  }
+  return hex;
+}
+
 std::string HexView(const Bytes& bytes, const std::string& indent) {
   if (bytes.empty()) return "(no bytes)";
   constexpr std::size_t kRow = 16;
@@ -76,7 +86,8 @@ std::string HexView(const Bytes& bytes, const std::string& indent) {
     std::string ascii;
     for (std::size_t i = row; i < row + kRow; ++i) {
       if (i < bytes.size()) {
-        hex += Hex2(bytes[i]) + " ";
+        AppendHex(bytes[i], hex);
+        hex += ' ';
         ascii += Printable(bytes[i]) ? static_cast<char>(bytes[i]) : '.';
       } else if (bytes.size() > kRow) {
         hex += "   ";

@@ -41,6 +41,9 @@ std::string QuotePath(const std::string& path);
 // How many of the bytes are not NUL: what a reading of them could show.
 std::size_t NonNulBytes(const Bytes& bytes);
 
+// "47 69 74": the bytes as hex, blank-separated.
+std::string HexBytes(const Bytes& bytes);
+
 // "47 69 74  |Git|": rows of 16 bytes, each with its ASCII column ('.' for the rest);
 // continuation rows start with indent.
 std::string HexView(const Bytes& bytes, const std::string& indent);
