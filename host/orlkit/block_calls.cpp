@@ -56,8 +56,7 @@ Connection* Decide(std::unique_lock<std::mutex>& lock, SimState& state, uint8_t 
       call.result = ORL_RESULT_NOT_INSTALLED;
       return nullptr;
     }
-    call.served = OrlSimTargetInfo{};
-    kind->describe(slot, call.served);
+    call.served = slot.served;
     if (kind->answer(slot, request, call)) return nullptr;
     Connection* connection = slot.connection;
     if (!connection->busy) {

@@ -60,6 +60,7 @@ struct Connection {
 
 struct Target {
   const TargetKind* kind;   // null: nothing installed
+  OrlSimTargetInfo served;  // the kind's description of it, made once it is installed
   Injection injections[4];  // by call kind, ORL_SIM_ANY_CALL included
   // A simulated target:
   bool acceptAll;

@@ -91,6 +91,7 @@ extern "C" ORLKIT_API int32_t OrlSimInstall(uint32_t target, uint32_t elementSiz
   slot.kind = &orlkit::kSimulatedKind;
   slot.acceptAll = acceptAll != 0;
   slot.elementSize = elementSize;
+  slot.kind->describe(slot, slot.served);
   return 0;
 }
 

@@ -22,6 +22,7 @@ void DetachTarget(std::unique_lock<std::mutex>& lock, SimState& state, uint32_t 
   }
   if (slot.kind != nullptr) slot.kind->detach(slot);
   slot.kind = nullptr;
+  slot.served = OrlSimTargetInfo{};
 }
 
 void ResetState(std::unique_lock<std::mutex>& lock, SimState& state) {
@@ -110,6 +111,7 @@ extern "C" ORLKIT_API int32_t OrlLiveAttach(uint32_t target, const char* url, ui
     return attached;
   }
   slot.kind = kind;
+  slot.kind->describe(slot, slot.served);
   return 0;
 }
 

@@ -39,7 +39,7 @@ struct TargetKind {
                        OrlSimCall& call);
   // Gives back what attach took (no call uses it now). Called with the lock held.
   void (*detach)(Target& target);
-  // The target as a person names it.
+  // The target as a person names it; asked once, when the target is installed.
   void (*describe)(const Target& target, OrlSimTargetInfo& info);
   // How many bytes one element of a block at address moves; 0 for an address it does not take.
   uint32_t (*elementBytes)(const Target& target, const char* address);

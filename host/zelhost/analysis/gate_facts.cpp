@@ -66,41 +66,45 @@ GateFacts CheckGate(HostSession& session, const GateLine& line,
 bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntFileFacts& facts,
                    Warnings& warnings) {
   const std::string& where = gate.line.where;
-  const std::string which = "gate " + std::to_string(gate.gateNumber) + " " +
-                            QuoteCut(gate.line.address, gate.line.length, '"');
+  // Built only for a warning: most gates have none.
+  const auto which = [&gate] {
+    return "gate " + std::to_string(gate.gateNumber) + " " +
+           QuoteCut(gate.line.address, gate.line.length, '"');
+  };
   const std::string zel = "ZEL" + std::to_string(gate.target);
   const unsigned code = gate.swapCode;
-  const bool proposes = gate.live && WarnAboutLiveRead(*gate.live, gate.Live(), where, which,
+  const bool proposes = gate.live && WarnAboutLiveRead(*gate.live, gate.Live(), where, which(),
                                                        intFile, facts, warnings);
   for (const AddressDoubt& doubt :
        AddressDoubts(gate.line.address, static_cast<int32_t>(gate.width))) {
-    warnings.Add(doubt.kind, where, which + ": " + doubt.text);
+    warnings.Add(doubt.kind, where, which() + ": " + doubt.text);
   }
   if (gate.length == 0) {
-    warnings.Add("length 0", where, which + ": string length 0, so reads and writes move nothing");
+    warnings.Add("length 0", where,
+                 which() + ": string length 0, so reads and writes move nothing");
   }
   if (gate.size == 1 && code != ZEL_SWAP_CODE_NONE) {
     warnings.Add("no effect", where,
-                 which + ": swap code " + std::to_string(code) + " of " + zel +
+                 which() + ": swap code " + std::to_string(code) + " of " + zel +
                      " has no effect on 1-byte elements");
   } else if (gate.size == 2 && code == ZEL_SWAP_CODE_WORDS) {
     warnings.Add("no effect", where,
-                 which + ": swap code 2 of " + zel +
+                 which() + ": swap code 2 of " + zel +
                      " has no effect on 2-byte elements (SwapWords needs 4)");
   } else if (gate.size == 2 && code == ZEL_SWAP_CODE_BOTH) {
     warnings.Add(
         "no effect", where,
-        which + ": of swap code 3 of " + zel + " only SwapBytes applies to 2-byte elements");
+        which() + ": of swap code 3 of " + zel + " only SwapBytes applies to 2-byte elements");
   }
   const auto refusedEntry = facts.refusedEntries.find(gate.target);
   if (refusedEntry != facts.refusedEntries.end()) {
     warnings.Add("refused entry", where,
-                 which + ": the swap entry for " + zel + " on " + EscapePath(intFile) + " line " +
+                 which() + ": the swap entry for " + zel + " on " + EscapePath(intFile) + " line " +
                      std::to_string(refusedEntry->second) +
                      " was refused; the target keeps swap code " + std::to_string(code));
   } else if (!facts.swapEntries.empty() && facts.swapEntries.count(gate.target) == 0) {
     warnings.Add("no entry", where,
-                 which + ": " + zel + " has no swap entry in " + EscapePath(intFile) +
+                 which() + ": " + zel + " has no swap entry in " + EscapePath(intFile) +
                      " while other targets have; it keeps " + std::to_string(code));
   }
   return proposes;

@@ -9,8 +9,10 @@
 namespace zelhost {
 
 CallOutcome HostSession::Call(uint32_t code, void* subject) {
-  OrlSimClearMessages();  // the host library keeps the first messages of each call
-  const uint32_t firstCall = OrlSimCallCount();
+  // The host library keeps the first messages of each call, and its block calls: the log
+  // starts afresh, so that a long session writes the same few entries again and again.
+  OrlSimClearMessages();
+  OrlSimClearCalls();
   DriverRequest request{};
   request.instance = &instance_;
   request.functionCode = code;
@@ -31,7 +33,9 @@ CallOutcome HostSession::Call(uint32_t code, void* subject) {
     const std::string kind = dropped.format[0] != '\0' ? MessageKind(dropped.format) : "other";
     outcome.more.push_back({dropped.messageClass, kind, dropped.count});
   }
-  for (uint32_t i = firstCall; i < OrlSimCallCount(); ++i) {
+  const uint32_t calls = OrlSimCallCount();
+  outcome.blockCalls.reserve(calls);
+  for (uint32_t i = 0; i < calls; ++i) {
     OrlSimCall call;
     if (OrlSimCallAt(i, &call) != 0) outcome.blockCalls.push_back(call);
   }

@@ -74,6 +74,7 @@ bool AttachLiveTargets(const LiveOptions& options, std::string& why) {
 }
 
 std::string FailureExplained(const OrlSimCall& call) {
+  if (call.failure == ORL_SIM_FAILURE_NONE) return "";  // most calls: nothing to build
   const OrlSimTargetInfo& at = call.served;
   const std::string device = at.device[0] != '\0' ? at.device : "the device";
   const std::string within = std::to_string(at.timeoutMs) + " ms";
