@@ -7,7 +7,14 @@ namespace zelstr_bench {
 namespace {
 
 const char* MeasureName(Measure measure) {
-  return measure == Measure::kTime ? "time" : "instructions";
+  switch (measure) {
+    case Measure::kTime:
+      return "time";
+    case Measure::kInstructions:
+      return "instructions";
+    default:
+      return "CPU time";
+  }
 }
 
 std::string AimText(const Aim& aim) {
@@ -44,7 +51,7 @@ void PrintAims() {
 }
 
 int PrintRatios(const std::map<std::string, double>& values, Measure measure) {
-  const char* unit = measure == Measure::kTime ? "ns" : "instr";
+  const char* unit = measure == Measure::kInstructions ? "instr" : "ns";
   std::printf("\n%-44s %12s %12s %8s  %s\n", "benchmark", unit, "floor", "ratio", "aim");
   int missed = 0;
   for (const auto& [name, value] : values) {

@@ -10,8 +10,9 @@
 namespace zelstr_bench {
 
 // What an aim is judged by: times wander with the processor and the machine's load, so the
-// requests whose cost is mostly the processor's own work are judged by instructions.
-enum class Measure { kTime, kInstructions };
+// requests whose cost is mostly the processor's own work are judged by instructions; what a
+// whole program or a device's round trip costs, by the CPU time (user and system) it takes.
+enum class Measure { kTime, kInstructions, kCpuTime };
 
 struct Aim {
   const char* benchmarks;  // the names it judges start with this
@@ -30,10 +31,9 @@ struct GrowthAim {
 };
 
 inline constexpr Aim kAims[] = {
-    {"Dispatch/", Measure::kTime, 1.0, 0.0},
-    {"Parse/", Measure::kInstructions, 0.0, 3.0},
-    {"Transfer/", Measure::kTime, 0.0, 1.5},
-    {"ColdStart/", Measure::kInstructions, 0.0, 2.5},
+    {"Dispatch/", Measure::kTime, 1.0, 0.0},    {"Parse/", Measure::kInstructions, 0.0, 3.0},
+    {"Transfer/", Measure::kTime, 0.0, 1.5},    {"ColdStart/", Measure::kInstructions, 0.0, 2.5},
+    {"LiveRead/", Measure::kCpuTime, 0.0, 1.2}, {"Json/", Measure::kCpuTime, 0.0, 1.5},
 };
 
 inline constexpr GrowthAim kGrowthAims[] = {

@@ -1,0 +1,295 @@
+// What one live read costs, beside what a plain Modbus client pays for the same registers, in
+// one run. The benchmark starts a plain libmodbus server on loopback (a child process of its
+// own, stopped by its process id at the end) holding an 80-byte text in holding registers 100
+// to 139, and reads those 40 registers
+//   LiveRead/Floor/*      with a bare libmodbus client: the floor, what the wire costs;
+//   LiveRead/Stand-in     with the stand-in host library's live target through the driver's
+//                         SingleRead, as the host reads a gate;
+//   LiveRead/ZelhostLine  with one 'read' line of a scenario that zelhost run --quiet runs: the
+//                         difference between a scenario of 10,001 reads and one of 1, per read.
+// CPU time (user and system) is what the aims judge (aims.h); wall time is shown beside it.
+// The program's own threads are measured by their CPU clock, zelhost by its rusage.
+#include <benchmark/benchmark.h>
+#include <modbus/modbus.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "aims.h"
+#include "driver_request.h"
+#include "orlkit/orlkit_sim.h"
+#include "timed_runs.h"
+
+namespace {
+
+constexpr int kFirstRegister = 100;
+constexpr int kRegisters = 40;  // 80 bytes: the largest string gate
+constexpr char kGate[] = "HR100   03802";
+constexpr uint32_t kTarget = 3;
+constexpr int kScenarioReads = 10001;
+// What the registers hold, high byte first.
+constexpr char kText[2 * kRegisters + 1] =
+    "LIVE-READ-BENCHMARK-0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZ-abcdefghijklmnopqrstuv";
+
+// ---- The server ---------------------------------------------------------------------------
+
+int FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  socklen_t size = sizeof(address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+// Serves one client after another until it is killed.
+[[noreturn]] void Serve(int port) {
+  modbus_t* context = modbus_new_tcp("127.0.0.1", port);
+  modbus_mapping_t* mapping = modbus_mapping_new(0, 0, kFirstRegister + kRegisters, 0);
+  for (int i = 0; i < kRegisters; ++i) {
+    mapping->tab_registers[kFirstRegister + i] =
+        static_cast<uint16_t>(kText[2 * i] << 8 | kText[2 * i + 1]);
+  }
+  int listener = modbus_tcp_listen(context, 4);
+  for (;;) {
+    const int client = modbus_tcp_accept(context, &listener);
+    if (client < 0) continue;
+    uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+    for (;;) {
+      const int length = modbus_receive(context, query);
+      if (length == -1) break;
+      if (length > 0) modbus_reply(context, query, length, mapping);
+    }
+    close(client);
+  }
+}
+
+struct Server {
+  int port = 0;
+  pid_t pid = -1;
+};
+
+// Puts the calling process on one processor of those it may use: the first, or the last.
+void PinTo(bool last) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+  int chosen = -1;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    chosen = cpu;
+    if (!last) break;
+  }
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(chosen, &one);
+  sched_setaffinity(0, sizeof(one), &one);
+}
+
+Server StartServer() {
+  Server server;
+  server.port = FreePort();
+  server.pid = fork();
+  if (server.pid == 0) {
+    PinTo(true);
+    Serve(server.port);
+  }
+  PinTo(false);
+  // Ready once a client can connect.
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    modbus_t* probe = modbus_new_tcp("127.0.0.1", server.port);
+    const bool connected = modbus_connect(probe) == 0;
+    modbus_close(probe);
+    modbus_free(probe);
+    if (connected) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return server;
+}
+
+void StopServer(const Server& server) {
+  if (server.pid <= 0) return;
+  kill(server.pid, SIGTERM);
+  waitpid(server.pid, nullptr, 0);
+}
+
+Server server;
+
+// The zelhost timed: this build's, or another's named by ZELSTR_BENCH_ZELHOST (an earlier
+// version, to compare).
+const char* zelhost = ZELSTR_ZELHOST;
+
+std::string Url() { return "modbus-tcp://127.0.0.1:" + std::to_string(server.port) + "/1"; }
+
+// ---- The three readers ---------------------------------------------------------------------
+
+// Sets the user_ns counter: the thread's user CPU time per iteration since begin.
+void CountUserTime(benchmark::State& state, double begin) {
+  state.counters["user_ns"] =
+      benchmark::Counter(zelstr_bench::ThreadUserNs() - begin, benchmark::Counter::kAvgIterations);
+}
+
+void BareClient(benchmark::State& state) {
+  modbus_t* context = modbus_new_tcp("127.0.0.1", server.port);
+  if (modbus_connect(context) != 0) state.SkipWithError("no connection to the server");
+  uint16_t registers[kRegisters];
+  const double user = zelstr_bench::ThreadUserNs();
+  for (auto _ : state) {
+    if (modbus_read_registers(context, kFirstRegister, kRegisters, registers) != kRegisters) {
+      state.SkipWithError("a read failed");
+      break;
+    }
+    benchmark::DoNotOptimize(registers);
+  }
+  CountUserTime(state, user);
+  modbus_close(context);
+  modbus_free(context);
+}
+
+void StandIn(benchmark::State& state) {
+  OrlSimReset();
+  OrlSimSetEcho(0);
+  char why[ORL_SIM_WHY_SIZE];
+  if (OrlLiveAttach(kTarget, Url().c_str(), 1000, why, sizeof(why)) != 0) {
+    state.SkipWithError(why);
+    return;
+  }
+  DriverInstance instance{};
+  zelstr_test::CallDriver(&ZelMain, ZEL_CODE_COLD_START, &instance);
+  GateDefinition gate{};
+  gate.addressString = kGate;
+  gate.gateType = ZEL_GATE_TYPE_STRING;
+  if (zelstr_test::CallDriver(&ZelMain, ZEL_CODE_SINGLE_PARSE, &instance, 2, &gate) != 0) {
+    state.SkipWithError("SingleParse refused the gate");
+    return;
+  }
+  char value[ZEL_VALUE_BUFFER_SIZE] = {};
+  GateAccess access{};
+  access.addressString = kGate;
+  access.targetNumber = gate.targetNumber;
+  access.sizeWord = gate.sizeWord;
+  access.valueBuffer = value;
+  const DriverRequest request =
+      zelstr_test::MakeRequest(ZEL_CODE_SINGLE_READ, &instance, 2, &access);
+  const double user = zelstr_bench::ThreadUserNs();
+  for (auto _ : state) {
+    if (ZelMain(&request) != ZEL_RESULT_DONE) {
+      state.SkipWithError("a read failed");
+      break;
+    }
+    benchmark::DoNotOptimize(value);
+  }
+  CountUserTime(state, user);
+  if (std::strcmp(value, kText) != 0) state.SkipWithError("the reads gave another text");
+  OrlSimReset();
+}
+
+// Runs zelhost run --quiet on a scenario of reads 'read' lines, the gate's target attached by
+// --target.
+zelstr_bench::Usage RunScenario(const std::filesystem::path& folder, int reads) {
+  const std::filesystem::path scenario = folder / ("reads" + std::to_string(reads) + ".zel");
+  {
+    std::ofstream out(scenario);
+    out << "coldstart\ngate g \"" << kGate << "\"\n";
+    for (int i = 0; i < reads; ++i) out << "read g\n";
+  }
+  return zelstr_bench::RunTimed({zelhost, "run", "--quiet", "--target",
+                                 std::to_string(kTarget) + "=" + Url(), scenario.string()});
+}
+
+void ZelhostLine(benchmark::State& state) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zelstr-live-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  for (auto _ : state) {
+    const zelstr_bench::Usage one = RunScenario(folder, 1);
+    const zelstr_bench::Usage many = RunScenario(folder, kScenarioReads);
+    if (one.exitStatus != 0 || many.exitStatus != 0) {
+      state.SkipWithError("zelhost run did not exit 0");
+      break;
+    }
+    const double reads = kScenarioReads - 1;
+    state.SetIterationTime((many.wallSeconds - one.wallSeconds) / reads);
+    zelstr_bench::CountUsage(
+        state,
+        {0, many.cpuSeconds - one.cpuSeconds, many.userSeconds - one.userSeconds,
+         many.wallSeconds - one.wallSeconds},
+        reads);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// ---- The table ----------------------------------------------------------------------------
+
+// CPU, user and wall time per read, and each reader's CPU time judged beside the bare
+// client's by the aims; returns the aims missed.
+int PrintTable(const zelstr_bench::TimedReporter& reporter) {
+  reporter.PrintTimes("per read", "us", 1e3);
+  const std::map<std::string, double>& cpu = reporter.Cpu();
+  const auto floor = cpu.find("LiveRead/Floor/BareClient");
+  if (floor == cpu.end()) return 1;
+  std::map<std::string, double> judged;
+  for (const auto& [name, ns] : cpu) {
+    if (name == floor->first) continue;
+    const std::string reader = name.substr(std::strlen("LiveRead/"));
+    judged["LiveRead/" + reader] = ns;
+    judged["LiveRead/Floor/" + reader] = floor->second;
+  }
+  return zelstr_bench::PrintRatios(judged, zelstr_bench::Measure::kCpuTime);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--aims") == 0) {
+    zelstr_bench::PrintAims();
+    return 0;
+  }
+  if (const char* other = std::getenv("ZELSTR_BENCH_ZELHOST")) zelhost = other;
+  server = StartServer();
+  // Fifteen repetitions of each reader, the least judged. The load of the machine drifts: the
+  // repetitions take turns in a random order, so that a drift falls on every reader alike.
+  std::vector<std::string> defaults = {"--benchmark_repetitions=15", "--benchmark_min_time=0.2",
+                                       "--benchmark_enable_random_interleaving=true"};
+  std::vector<char*> arguments = zelstr_bench::WithDefaults(argc, argv, defaults);
+  argv = arguments.data();
+  zelstr_bench::WithLeast(benchmark::RegisterBenchmark("LiveRead/Floor/BareClient", BareClient))
+      ->Unit(benchmark::kMicrosecond);
+  zelstr_bench::WithLeast(benchmark::RegisterBenchmark("LiveRead/Stand-in", StandIn))
+      ->Unit(benchmark::kMicrosecond);
+  zelstr_bench::WithLeast(benchmark::RegisterBenchmark("LiveRead/ZelhostLine", ZelhostLine))
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    StopServer(server);
+    return 1;
+  }
+  zelstr_bench::TimedReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const int missed = PrintTable(reporter);
+  benchmark::Shutdown();
+  StopServer(server);
+  std::printf("%d aims missed\n", missed);
+  // Times wander with the machine's load: a missed aim is shown, not an error; a reader that
+  // failed is one.
+  if (reporter.Failed() > 0) std::printf("%d benchmark runs failed\n", reporter.Failed());
+  return reporter.Failed() > 0 ? 1 : 0;
+}
