@@ -12,8 +12,11 @@
 #            (scripts/build-mingw-libmodbus.sh, with dpkg-dev, autoconf, automake, libtool)
 #   model    the word lists that zelhost's plausibility model is derived from, so that a test
 #            derives it again and compares it with the tables in host/zelhost/model/
+#   s7       snap7's sources from npm (scripts/fetch-snap7-source.sh; npm installed if missing)
+#            and nodes7, an S7 client that reads the S7 tests' writes back
 # With --native only what the native build and the example need: the compiler, CMake, Ninja,
-# GoogleTest, nlohmann-json and libmodbus (under half a minute on a fresh machine).
+# GoogleTest, nlohmann-json and libmodbus (under half a minute on a fresh machine), and snap7's
+# sources where npm is at hand.
 # Safe to run twice: every step checks first and says what it did or found done.
 # Usage: scripts/setup-platforms.sh [--native | --no-wine]
 set -euo pipefail
@@ -70,7 +73,31 @@ else
   say "packages already installed"
 fi
 
-[ "$native_only" = 1 ] && exit 0
+# snap7's sources (for S7 targets) come from npm. The native set-up takes them where npm is at
+# hand and goes on without them otherwise (zelhost then says it has no S7 support); the full
+# one installs npm when it is missing, and nodes7, the client that reads the S7 tests' writes
+# back.
+if [ "$native_only" = 1 ]; then
+  if command -v npm >/dev/null; then
+    bash "$(dirname "$0")/fetch-snap7-source.sh" || say "going on without S7 support"
+  else
+    say "npm missing: going on without S7 support (scripts/fetch-snap7-source.sh adds it)"
+  fi
+  exit 0
+fi
+if ! command -v npm >/dev/null; then
+  apt_quiet update
+  apt_quiet install --no-install-recommends npm
+  say "installed npm"
+fi
+bash "$(dirname "$0")/fetch-snap7-source.sh"
+nodes7_prefix=/opt/zelstr-nodes7
+if [ ! -f "$nodes7_prefix/node_modules/nodes7/package.json" ]; then
+  npm install --silent --no-audit --no-fund --prefix "$nodes7_prefix" nodes7@0.3.18 >/dev/null
+  say "installed nodes7 0.3.18 into $nodes7_prefix"
+else
+  say "found nodes7 in $nodes7_prefix"
+fi
 bash "$(dirname "$0")/build-mingw-libmodbus.sh"
 
 [ "$want_wine" = 1 ] || exit 0

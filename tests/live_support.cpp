@@ -119,8 +119,11 @@ void SessionTest::TearDown() {
   fs::remove_all(directory_);
 }
 
-void SessionTest::ColdStart(uint32_t target, unsigned swapCode) {
-  std::ofstream(directory_ / "ZELSTR.INT") << target << " = " << swapCode << "\n";
+void SessionTest::ColdStart(uint32_t target, unsigned swapCode, unsigned width) {
+  std::ofstream intFile(directory_ / "ZELSTR.INT");
+  if (width != 0) intFile << "GASLENGTH=" << width << "\n";
+  intFile << target << " = " << swapCode << "\n";
+  intFile.close();
   session_ = std::make_unique<zelhost::HostSession>(Driver());
   ASSERT_EQ(session_->ColdStart(2, directory_).result, ZEL_RESULT_DONE);
 }

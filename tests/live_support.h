@@ -58,8 +58,9 @@ class SessionTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Cold-starts with an INT file that gives target this swap code.
-  void ColdStart(uint32_t target, unsigned swapCode);
+  // Cold-starts with an INT file that gives target this swap code, and address parts this
+  // width when it is not 0.
+  void ColdStart(uint32_t target, unsigned swapCode, unsigned width = 0);
   zelhost::HostGate& Gate(const std::string& address);
   zelhost::CallOutcome Read(zelhost::HostGate& gate);
   zelhost::CallOutcome Write(zelhost::HostGate& gate, const std::string& text);

@@ -2,8 +2,10 @@
 # its own example from there, against the same golden output as the build tree's zelhost.
 # Then its zelhost reads a live Modbus TCP server (pymodbus's, started here and stopped by its
 # process id) with swaps --live, through the libmodbus that the package ships.
+# With S7_SERVER (the S7 test server's program) it reads an S7 controller the same way, through
+# the snap7 that the package ships.
 #   cmake -DARCHIVE=... -DUNPACK=dir -DKIND=linux|win32 -DSOURCE=... [-DOBJDUMP=... -DVERSION=...]
-#         -P package_check.cmake
+#         [-DS7_SERVER=...] -P package_check.cmake
 if(NOT EXISTS ${ARCHIVE})
   message(FATAL_ERROR "no package at ${ARCHIVE}: run cpack first (cmake --workflow --preset release)")
 endif()
@@ -31,7 +33,12 @@ if(KIND STREQUAL "linux")
           share/doc/zelstr/README.txt share/doc/zelstr/INSTALL.txt share/doc/zelstr/scenario.md
           share/doc/zelstr/json.md share/doc/zelstr/modbus.md share/doc/zelstr/swaps.md
           share/doc/zelstr/examples/plant.zel
-          share/doc/zelstr/licenses/libmodbus.txt share/doc/zelstr/licenses/LGPL-2.1)
+          share/doc/zelstr/licenses/libmodbus.txt share/doc/zelstr/licenses/LGPL-2.1
+          share/doc/zelstr/s7.md)
+  if(S7_SERVER)
+    require(lib/libsnap7.so share/doc/zelstr/licenses/snap7.txt
+            share/doc/zelstr/licenses/snap7-lgpl-3.0.txt share/doc/zelstr/licenses/snap7-gpl-3.0.txt)
+  endif()
   # The unpacked zelhost takes the stand-in host library of its own package, and the stand-in
   # the package's libmodbus.
   execute_process(COMMAND ldd ${root}/bin/zelhost OUTPUT_VARIABLE linked)
@@ -40,6 +47,9 @@ if(KIND STREQUAL "linux")
   endif()
   if(NOT linked MATCHES "libmodbus\\.so\\.5 => ${root}/(bin/\\.\\./)?lib/libmodbus\\.so\\.5")
     message(FATAL_ERROR "the package's stand-in does not find its lib/libmodbus.so.5:\n${linked}")
+  endif()
+  if(S7_SERVER AND NOT linked MATCHES "libsnap7\\.so => ${root}/(bin/\\.\\./)?lib/libsnap7\\.so")
+    message(FATAL_ERROR "the package's stand-in does not find its lib/libsnap7.so:\n${linked}")
   endif()
   set(program ${root}/bin/zelhost)
   set(emulator "")
@@ -50,7 +60,12 @@ else()
           tools/libmodbus-5.dll tools/examples/plant.zel tools/examples/ZELSTR.INT
           tools/examples/gates.txt tools/docs/scenario.md tools/docs/json.md tools/docs/modbus.md
           tools/docs/swaps.md
-          tools/licenses/libmodbus.txt tools/licenses/libmodbus-COPYING.LESSER.txt)
+          tools/licenses/libmodbus.txt tools/licenses/libmodbus-COPYING.LESSER.txt
+          tools/docs/s7.md)
+  if(S7_SERVER)
+    require(tools/snap7.dll tools/licenses/snap7.txt tools/licenses/snap7-lgpl-3.0.txt
+            tools/licenses/snap7-gpl-3.0.txt)
+  endif()
   if(EXISTS ${root}/ORLKIT.dll OR EXISTS ${root}/tools/ZELSTR.dll)
     message(FATAL_ERROR "the stand-in ORLKIT.dll must stay in tools/, the driver at the top")
   endif()
@@ -114,5 +129,24 @@ endif()
 execute_process(COMMAND /usr/bin/python3 ${SOURCE}/tests/modbus_server.py stop ${state})
 if(NOT skipped AND NOT (status EQUAL 0 AND live MATCHES "first:\r?\n  \"BATCH-0042\""))
   message(FATAL_ERROR "the packaged zelhost did not read the live server (exit ${status}):\n${live}")
+endif()
+
+# A live read of an S7 controller: snap7's server of the tests (S7_SERVER) holds the STRING
+# 'BATCH-0042' at DB1.DBB0, its characters from DB1.DBB2.
+if(S7_SERVER)
+  set(state ${UNPACK}/s7-server)
+  execute_process(COMMAND ${S7_SERVER} start ${state} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the S7 test server did not start")
+  endif()
+  file(STRINGS ${state}/port port)
+  execute_process(
+    COMMAND ${emulator} ${program} swaps --live s7://127.0.0.1:${port} DB1.DBB0 12
+    WORKING_DIRECTORY ${workdir} OUTPUT_VARIABLE live ERROR_VARIABLE live RESULT_VARIABLE status)
+  execute_process(COMMAND ${S7_SERVER} stop ${state})
+  if(NOT (status EQUAL 1 AND live MATCHES "S7 STRING header: maximum length 20, used length 10"
+          AND live MATCHES ": \"BATCH-0042\""))
+    message(FATAL_ERROR "the packaged zelhost did not read the S7 server (exit ${status}):\n${live}")
+  endif()
 endif()
 file(REMOVE_RECURSE ${UNPACK})

@@ -281,6 +281,12 @@ TEST(LiveTargets, EachKindReadsItsUrl) {
       {"modbus-rtu:/dev/ttyS0?stop=3", nullptr, 0},
       {"modbus-rtu:/dev/ttyS0?speed=9600", nullptr, 0},
       {"modbus-rtu:?unit=2", nullptr, 0},
+      // s7://HOST[:PORT][?rack=R&slot=S]: port 102, rack 0, slot 1 unless set.
+      {"s7://192.0.2.10", "192.0.2.10:102 (rack 0, slot 1)", 0},
+      {"s7://plc.example:1102?slot=2&rack=1", "plc.example:1102 (rack 1, slot 2)", 0},
+      {"s7://", nullptr, 0},
+      {"s7://plc?slot=32", nullptr, 0},
+      {"s7://plc?rack=", nullptr, 0},
   };
   OrlSimReset();
   for (const Case& c : cases) {
@@ -293,7 +299,8 @@ TEST(LiveTargets, EachKindReadsItsUrl) {
     }
     if (OrlLiveAttach(3, c.url, 500, why, sizeof(why)) == -2) continue;  // no Modbus support
     OrlSimClearCalls();
-    EXPECT_EQ(OrlParseBlock(ORL_MODE_DEFAULT, 3, "HR0", 1), ORL_RESULT_DONE);
+    const bool s7 = std::string(c.url).rfind("s7://", 0) == 0;
+    EXPECT_EQ(OrlParseBlock(ORL_MODE_DEFAULT, 3, s7 ? "DB1.DBB0" : "HR0", 1), ORL_RESULT_DONE);
     OrlSimCall call{};
     ASSERT_EQ(OrlSimCallAt(0, &call), 1);
     EXPECT_STREQ(call.served.device, c.device);
@@ -318,8 +325,15 @@ TEST(LiveTargets, SerialSettingsSayWhatIsAllowed) {
        "'modbus-rtu:COM5?speed=9600': unknown setting 'speed' (unit, baud, parity, data and "
        "stop are known)"},
       {"tcp://plc",
-       "'tcp://plc' is not a Modbus URL: modbus-tcp://HOST[:PORT][/UNIT] or "
-       "modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]"},
+       "'tcp://plc' is not a target URL: modbus-tcp://HOST[:PORT][/UNIT] or "
+       "modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2] or "
+       "s7://HOST[:PORT][?rack=R&slot=S]"},
+      {"s7://[::1]:102", "'s7://[::1]:102': S7 controllers are reached over IPv4 only"},
+      {"s7://plc?rack=8", "the rack in 's7://plc?rack=8': '8' is out of range (0 to 7)"},
+      {"s7://plc?slot=1&slot=2",
+       "'s7://plc?slot=1&slot=2': 'slot' is given twice; give each "
+       "setting once"},
+      {"s7://plc?unit=1", "'s7://plc?unit=1': unknown setting 'unit' (rack and slot are known)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -341,7 +355,7 @@ TEST(LiveTargets, OptionsSayWhatIsWrong) {
       {{"--target"}, 0, "--target needs a value"},
       {{"--target", "modbus-tcp://plc"}, 0, "--target takes N=URL (modbus-tcp://"},
       {{"--target", "16=modbus-tcp://plc"}, 0, "out of range (0 to 15)"},
-      {{"--target", "3=tcp://plc"}, 0, "is not a Modbus URL: modbus-tcp://"},
+      {{"--target", "3=tcp://plc"}, 0, "is not a target URL: modbus-tcp://"},
       {{"--target", "3=modbus-rtu:COM5?parity=X"}, 0, "parity in"},
       {{"--timeout", "0"}, 0, "--timeout takes milliseconds"},
   };

@@ -34,7 +34,8 @@ enum {
   ORL_SIM_KIND_NONE = 0,
   ORL_SIM_KIND_SIMULATED = 1,
   ORL_SIM_KIND_MODBUS_TCP = 2,
-  ORL_SIM_KIND_MODBUS_RTU = 3
+  ORL_SIM_KIND_MODBUS_RTU = 3,
+  ORL_SIM_KIND_S7 = 4
 };
 
 /* A live target's result for a Modbus exception e other than those the driver tells apart
@@ -128,9 +129,11 @@ ORLKIT_API void OrlSimUninstall(uint32_t target);
 /* The element size of an installed target, 0 for one that is not installed. */
 ORLKIT_API uint32_t OrlSimElementSize(uint32_t target);
 /* How many bytes one element of a block at address moves on target, simulated or live (a
- * Modbus target: 2 for HR<n>, 4 for HR<n>.D, 1 for HR<n>.H and .L); 0 when nothing serves the
- * target or it does not take the address. */
+ * Modbus target: 2 for HR<n>, 4 for HR<n>.D, 1 for HR<n>.H and .L; an S7 target: 1, 2 or 4
+ * for B, W or D); 0 when nothing serves the target or it does not take the address. */
 ORLKIT_API uint32_t OrlSimElementBytes(uint32_t target, const char* address);
+/* What serves target: ORL_SIM_KIND_NONE, _SIMULATED, _MODBUS_TCP, _MODBUS_RTU or _S7. */
+ORLKIT_API uint32_t OrlSimTargetKind(uint32_t target);
 /* Adds (or finds) a zero-filled area; returns its memory, or null when there is no room. */
 ORLKIT_API uint8_t* OrlSimAddArea(uint32_t target, const char* name, uint32_t size);
 ORLKIT_API uint8_t* OrlSimFindArea(uint32_t target, const char* name, uint32_t* size);
@@ -141,10 +144,15 @@ ORLKIT_API uint8_t* OrlSimFindArea(uint32_t target, const char* name, uint32_t* 
  *   modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]
  *                                     a unit on a Modbus RTU serial line (/dev/ttyUSB0, COM5;
  *                                     unit 1, 19200 baud, 8E1 by default)
+ *   s7://HOST[:PORT][?rack=R&slot=S]  an S7 controller over ISO-on-TCP (IPv4; port 102, rack 0,
+ *                                     slot 1 by default)
  * A Modbus target's address syntax is HR<n> or IR<n> with an optional .D, .H or .L; its
  * results are 0 done, 1 address rejected (syntax, bounds, a write to IR, Modbus exception 2 or
  * 3), 3 not attached, 7 communication error, 2 the connection broke and was opened again but
  * the transfer was lost, ORL_SIM_RESULT_EXCEPTION_BASE + e any other Modbus exception e.
+ * An S7 target's is DB<n>.DBB<b>, DB<n>.DBW<b>, DB<n>.DBD<b>, or MB, MW, MD, IB, IW, ID, QB,
+ * QW, QD with <b> (elements of 1, 2 or 4 bytes from byte b); its results are those of a Modbus
+ * target, 1 also for a block that the controller lacks or that ends past its block's end.
  * Nothing connects before the first read or write, and every connect and answer waits
  * timeoutMs at most. Targets on one serial line with the same settings share it, one request at
  * a time. A call to a device holds no lock while it waits for the device: calls to other

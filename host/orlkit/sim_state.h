@@ -33,13 +33,15 @@ struct Injection {
 
 // What a live target's URL names; each kind fills the fields it has.
 struct Endpoint {
-  char name[ORL_SIM_NAME_SIZE];  // a host (TCP) or a serial device (RTU)
-  uint32_t port;                 // TCP
+  char name[ORL_SIM_NAME_SIZE];  // a host (TCP, S7) or a serial device (RTU)
+  uint32_t port;                 // TCP, S7
   uint32_t unit;
   uint32_t baud;  // RTU: the line's settings
   char parity;
   uint32_t dataBits;
   uint32_t stopBits;
+  uint32_t rack;  // S7: where the controller's CPU sits
+  uint32_t slot;
 };
 
 // A live target as a transfer needs it, copied out of its slot for the time of one call.

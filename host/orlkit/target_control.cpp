@@ -11,6 +11,7 @@ namespace orlkit {
 const TargetKind* const kKinds[] = {
     &kModbusTcpKind,  // modbus-tcp://
     &kModbusRtuKind,  // modbus-rtu:
+    &kS7Kind,         // s7://
     nullptr,
 };
 
@@ -70,7 +71,7 @@ void Tell(const std::string& why, char* out, uint32_t size) {
 const TargetKind* ReadUrl(const std::string& url, Endpoint& endpoint, std::string& why) {
   const TargetKind* kind = KindOfUrl(url);
   if (kind == nullptr) {
-    why = QuoteText(url) + " is not a Modbus URL: " + UrlForms();
+    why = QuoteText(url) + " is not a target URL: " + UrlForms();
     return nullptr;
   }
   return kind->readUrl(url, endpoint, why) ? kind : nullptr;
@@ -123,6 +124,14 @@ extern "C" ORLKIT_API uint32_t OrlSimElementBytes(uint32_t target, const char* a
   std::lock_guard<std::mutex> lock(state.mutex);
   const orlkit::Target& slot = state.targets[target];
   return slot.kind != nullptr ? slot.kind->elementBytes(slot, address) : 0;
+}
+
+extern "C" ORLKIT_API uint32_t OrlSimTargetKind(uint32_t target) {
+  if (target >= ORL_SIM_TARGETS) return ORL_SIM_KIND_NONE;
+  orlkit::SimState& state = orlkit::State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  const orlkit::Target& slot = state.targets[target];
+  return slot.kind != nullptr ? slot.kind->id : uint32_t{ORL_SIM_KIND_NONE};
 }
 
 extern "C" ORLKIT_API void OrlSimUninstall(uint32_t target) {

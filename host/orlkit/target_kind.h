@@ -48,6 +48,7 @@ struct TargetKind {
 extern const TargetKind kSimulatedKind;
 extern const TargetKind kModbusTcpKind;
 extern const TargetKind kModbusRtuKind;
+extern const TargetKind kS7Kind;
 
 // Waits (giving the lock up meanwhile) until no call uses the target's connection, then
 // detaches whatever serves the target and leaves it uninstalled; lock holds the state's lock.
@@ -63,7 +64,8 @@ extern const TargetKind* const kKinds[];
 // The kind whose scheme url starts with; null when none.
 const TargetKind* KindOfUrl(const std::string& url);
 
-// "modbus-tcp://HOST[:PORT][/UNIT] or modbus-rtu:DEVICE[?...]": every kind's URL form.
+// "modbus-tcp://HOST[:PORT][/UNIT] or modbus-rtu:DEVICE[?...] or s7://...": every kind's URL
+// form.
 const std::string& UrlForms();
 
 }  // namespace orlkit

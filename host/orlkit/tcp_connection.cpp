@@ -17,6 +17,8 @@
 #endif
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "orlkit/orlkit_sim.h"
 
@@ -114,26 +116,51 @@ void StopSockets() {
 #endif
 }
 
-int OpenTcpConnection(const char* host, const char* service, uint32_t timeoutMs,
-                      uint32_t& failure) {
+namespace {
+
+// Connects to the first of host's addresses in family that takes the connection; connected
+// gets that address.
+Socket OpenConnection(const char* host, const char* service, int family, uint32_t timeoutMs,
+                      uint32_t& failure, sockaddr_storage& connected) {
   addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
+  hints.ai_family = family;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* addresses = nullptr;
   if (getaddrinfo(host, service, &hints, &addresses) != 0 || addresses == nullptr) {
     failure = ORL_SIM_FAILURE_NAME;
-    return -1;
+    return kNoSocket;
   }
   failure = ORL_SIM_FAILURE_OTHER;
-  Socket connected = kNoSocket;
-  for (const addrinfo* address = addresses; address != nullptr && connected == kNoSocket;
+  Socket s = kNoSocket;
+  for (const addrinfo* address = addresses; address != nullptr && s == kNoSocket;
        address = address->ai_next) {
-    connected = TryAddress(*address, timeoutMs, failure);
+    s = TryAddress(*address, timeoutMs, failure);
+    if (s != kNoSocket) std::memcpy(&connected, address->ai_addr, address->ai_addrlen);
   }
   freeaddrinfo(addresses);
-  if (connected == kNoSocket) return -1;
-  failure = ORL_SIM_FAILURE_NONE;
-  return static_cast<int>(connected);
+  if (s != kNoSocket) failure = ORL_SIM_FAILURE_NONE;
+  return s;
+}
+
+}  // namespace
+
+int OpenTcpConnection(const char* host, const char* service, uint32_t timeoutMs,
+                      uint32_t& failure) {
+  sockaddr_storage connected{};
+  const Socket s = OpenConnection(host, service, AF_UNSPEC, timeoutMs, failure, connected);
+  return s == kNoSocket ? -1 : static_cast<int>(s);
+}
+
+bool ProbeIpv4(const char* host, const char* service, uint32_t timeoutMs, uint32_t& failure,
+               char (&dotted)[16]) {
+  sockaddr_storage connected{};
+  const Socket s = OpenConnection(host, service, AF_INET, timeoutMs, failure, connected);
+  if (s == kNoSocket) return false;
+  CloseSocket(s);
+  const auto* ip =
+      reinterpret_cast<const uint8_t*>(&reinterpret_cast<const sockaddr_in*>(&connected)->sin_addr);
+  std::snprintf(dotted, sizeof(dotted), "%u.%u.%u.%u", ip[0], ip[1], ip[2], ip[3]);
+  return true;
 }
 
 void ClearSocketError() {

@@ -19,6 +19,12 @@ void StopSockets();
 // failure set to why (ORL_SIM_FAILURE_NAME, _REFUSED, _CONNECT or _OTHER).
 int OpenTcpConnection(const char* host, const char* service, uint32_t timeoutMs, uint32_t& failure);
 
+// Connects to host:service over IPv4 within timeoutMs and closes the connection again: true
+// with the address that took it, dotted, for a library that connects by address only; false
+// with failure set as OpenTcpConnection sets it.
+bool ProbeIpv4(const char* host, const char* service, uint32_t timeoutMs, uint32_t& failure,
+               char (&dotted)[16]);
+
 // Before a transfer: forgets the last socket error. After a failed one: the error as errno
 // names it. Windows keeps a socket's error apart from errno, so its code is mapped to the errno
 // value of the same meaning; elsewhere errno is returned as it stands.

@@ -2,6 +2,7 @@
 #include "zelhost/analysis/gate_explained.h"
 
 #include "orlkit/modbus_address.h"
+#include "orlkit/s7_address.h"
 #include "zelhost/text/text_format.h"
 #include "zelstr_rules.h"
 
@@ -179,6 +180,18 @@ std::string ModbusRejection(const OrlSimCall& parse) {
          " go beyond register 65535, or bring more than 80 bytes";
 }
 
+// What an S7 target rejects in an address part: its syntax, or a block that does not fit.
+std::string S7Rejection(const OrlSimCall& parse) {
+  orlkit::S7Address where{};
+  if (!orlkit::ReadS7Address(parse.address, where)) {
+    return "the target driver rejects the address part: " + Quote(parse.address) +
+           " is not an S7 address (" + orlkit::kS7AddressSyntax + ")";
+  }
+  return "the target driver rejects the address part: " + std::to_string(parse.count) +
+         " elements at " + Quote(parse.address) +
+         " go beyond byte 65535, or bring more than 80 bytes";
+}
+
 }  // namespace
 
 std::string RefusalExplained(const std::string& address, int32_t width, const OrlSimCall* parse) {
@@ -205,6 +218,7 @@ std::string RefusalExplained(const std::string& address, int32_t width, const Or
       parse->served.kind == ORL_SIM_KIND_MODBUS_RTU) {
     return ModbusRejection(*parse);
   }
+  if (parse->served.kind == ORL_SIM_KIND_S7) return S7Rejection(*parse);
   return "the target driver rejects the address part: it is not in that driver's syntax";
 }
 

@@ -46,8 +46,10 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   LiveRead live;
   live.result = read.result;
   live.messages = read.messages;
+  uint32_t kind = ORL_SIM_KIND_NONE;
   if (!read.blockCalls.empty()) {
     const OrlSimCall& call = read.blockCalls.back();
+    kind = call.served.kind;
     live.failure = call.failure;
     live.failureKind = CallFailureKind(call);
     live.why = CallExplained(call);
@@ -66,8 +68,17 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   live.mismatch =
       ElementMismatch(facts.address, facts.target, facts.length, facts.size, facts.part);
   const uint32_t moves = OrlSimElementBytes(facts.target, facts.part.c_str());
-  const std::string perRegister = CharacterPerRegister(live.targetBytes);
-  if (!live.mismatch.empty()) {
+  const bool modbus = kind == ORL_SIM_KIND_MODBUS_TCP || kind == ORL_SIM_KIND_MODBUS_RTU;
+  const std::string perRegister = modbus ? CharacterPerRegister(live.targetBytes) : "";
+  if (kind == ORL_SIM_KIND_S7) live.header = FindS7StringHeader(live.targetBytes);
+  if (live.header) {
+    // Two stray bytes first: the characters after them, as many as are used.
+    live.proposalKind = "S7 string header";
+    proposal.address = AddressAfterHeader(facts.address, facts.part,
+                                          static_cast<uint32_t>(facts.width), live.header->used);
+    proposal.promised =
+        std::string(live.targetBytes.begin() + 2, live.targetBytes.begin() + 2 + live.header->used);
+  } else if (!live.mismatch.empty()) {
     // The bytes read are not the string: rank nothing of them; read the whole string instead.
     live.proposalKind = "whole string";
     if (moves != 0 && facts.length % moves == 0) {
@@ -110,6 +121,21 @@ bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::st
   const std::string kind = live.proposalKind;
   const Proposal* proposal = live.proposal ? &*live.proposal : nullptr;
   const std::string tried = proposal != nullptr ? Tried(*proposal, live.text) : "";
+  if (kind == "S7 string header") {
+    std::string text = reads + "; " + HeaderWords(*live.header);
+    if (proposal == nullptr) {
+      text += ": start the address part two bytes later, with string length " +
+              std::to_string(live.header->used) + " (no such address part fits GASLENGTH " +
+              std::to_string(gate.width) + ")";
+    } else if (tried.empty()) {
+      text += ": " + Quote(proposal->address, '"') + " reads " + Quote(proposal->back.text, '"') +
+              kProven;
+    } else {
+      text += "; " + tried;
+    }
+    warnings.Add("live S7 string header", where, text);
+    return true;
+  }
   if (kind == "whole string" || kind == "character per register") {
     std::string text = reads + "; ";
     text += kind == "whole string" ? "it " + live.mismatch

@@ -9,9 +9,11 @@ namespace zelhost {
 
 const OptionText kTargetText = {
     "--target", "N=URL",
-    "target N is a Modbus device: URL modbus-tcp://HOST[:PORT][/UNIT] (port 502,\n"
-    "unit 1 by default) or modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&\n"
-    "stop=1|2] (unit 1, 19200 baud, 8E1 by default); repeatable (docs/modbus.md)",
+    "target N is a device: URL modbus-tcp://HOST[:PORT][/UNIT] (port 502, unit 1\n"
+    "by default) or modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]\n"
+    "(unit 1, 19200 baud, 8E1 by default) for Modbus (docs/modbus.md), or\n"
+    "s7://HOST[:PORT][?rack=R&slot=S] (port 102, rack 0, slot 1 by default) for an\n"
+    "S7 controller (docs/s7.md); repeatable",
     true};
 const OptionText kTimeoutText = {
     "--timeout", "MS", "how long a live target's connect or answer may take (default 1000)", false};

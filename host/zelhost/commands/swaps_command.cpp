@@ -11,6 +11,7 @@
 #include "orlkit/modbus_address.h"
 #include "orlkit/orlkit_sim.h"
 #include "orlkit/plain_text.h"
+#include "orlkit/s7_address.h"
 #include "zelhost/analysis/driver_readings.h"
 #include "zelhost/analysis/swap_advice.h"
 #include "zelhost/commands/commands.h"
@@ -34,10 +35,10 @@ const OptionTable<SwapsSettings> kSwapsOptions = {
      }},
     JsonRow<SwapsSettings>(),
     {{"--live", "URL",
-      "read the bytes from a Modbus TCP or RTU device instead: COUNT\n"
-      "registers at ADDRESS (HR<n> or IR<n>, .H or .L for one character per\n"
-      "register), URL modbus-tcp:// or modbus-rtu: as --target takes it\n"
-      "(docs/modbus.md)",
+      "read the bytes from a device instead: COUNT registers at ADDRESS on a\n"
+      "Modbus TCP or RTU device (HR<n> or IR<n>, .H or .L for one character per\n"
+      "register; docs/modbus.md), or COUNT bytes at ADDRESS on an S7 controller\n"
+      "(DB<n>.DBB<b> and the like; docs/s7.md); URL as --target takes it",
       false},
      [](SwapsSettings& settings, const std::string& value, std::string&) {
        settings.liveUrl = value;
@@ -51,9 +52,71 @@ constexpr char kOperands[] = "HEX...|-|ADDRESS COUNT";
 // bytes uses target 1.
 constexpr uint32_t kLiveTarget = 0;
 
-// Reads count registers at address (HR<n> or IR<n>, with .D, .H or .L as a gate names them)
-// from a Modbus TCP or RTU device: the bytes as its registers hold them, high byte first. The
-// address is checked against the target's syntax before anything is asked of the device.
+// The block that swaps --live reads: how many elements, how many bytes they bring, and the
+// count in the device's words ("12 registers", "20 bytes").
+struct LiveBlock {
+  uint32_t elements = 0;
+  uint32_t bytes = 0;
+  std::string counted;
+};
+
+// count registers at address (HR<n> or IR<n>, with .D, .H or .L as a gate names them) on a
+// Modbus device; "" or why not.
+std::string ModbusBlock(const std::string& address, const std::string& count, LiveBlock& block) {
+  std::string why;
+  orlkit::ModbusAddress parsed{};
+  if (!orlkit::ReadModbusAddress(address.c_str(), parsed)) {
+    return Quote(address) + " is not a Modbus address: " + orlkit::kModbusAddressSyntax;
+  }
+  const uint32_t perElement = orlkit::RegistersFor(parsed.element, 1);
+  const uint32_t bytesPerRegister = orlkit::BytesFor(parsed.element, 1) / perElement;
+  long long registers = 0;
+  if (!orlkit::ReadWholeNumber(count, 1, ZEL_MAX_STRING_LENGTH / bytesPerRegister, registers,
+                               why)) {
+    return "COUNT registers (80 bytes at most): " + why;
+  }
+  if (registers % perElement != 0) {
+    return Quote(address) + " reads registers in pairs: COUNT must be even";
+  }
+  block.elements = static_cast<uint32_t>(registers) / perElement;
+  if (!orlkit::BlockFits(parsed, block.elements, ZEL_MAX_STRING_LENGTH)) {
+    return std::to_string(registers) + " registers at " + Quote(address) +
+           " go beyond register 65535";
+  }
+  block.bytes = orlkit::BytesFor(parsed.element, block.elements);
+  block.counted = std::to_string(registers) + " registers";
+  return "";
+}
+
+// count bytes at address (DB<n>.DBB<b>, MW<b> and the like) on an S7 controller; "" or why not.
+std::string S7Block(const std::string& address, const std::string& count, LiveBlock& block) {
+  std::string why;
+  orlkit::S7Address parsed{};
+  if (!orlkit::ReadS7Address(address.c_str(), parsed)) {
+    return Quote(address) + " is not an S7 address: " + orlkit::kS7AddressSyntax;
+  }
+  long long bytes = 0;
+  if (!orlkit::ReadWholeNumber(count, 1, ZEL_MAX_STRING_LENGTH, bytes, why)) {
+    return "COUNT bytes (80 at most): " + why;
+  }
+  if (bytes % parsed.elementBytes != 0) {
+    return Quote(address) + " reads " + std::to_string(parsed.elementBytes) +
+           "-byte elements: COUNT must be a multiple of " + std::to_string(parsed.elementBytes);
+  }
+  block.elements = static_cast<uint32_t>(bytes) / parsed.elementBytes;
+  if (!orlkit::S7BlockFits(parsed, block.elements, ZEL_MAX_STRING_LENGTH)) {
+    return std::to_string(bytes) + " bytes at " + Quote(address) + " go beyond byte 65535";
+  }
+  block.bytes = static_cast<uint32_t>(bytes);
+  block.counted = std::to_string(bytes) + " bytes";
+  return "";
+}
+
+bool IsS7Url(const std::string& url) { return url.rfind("s7://", 0) == 0; }
+
+// Reads count registers (a Modbus device) or bytes (an S7 controller) at address: the bytes as
+// the device holds them, high byte first. The address is checked against the target's syntax
+// before anything is asked of the device.
 int ReadLiveBytes(const CannotRun& cannot, const std::string& url, const std::string& address,
                   const std::string& count, uint32_t timeoutMs, Bytes& bytes) {
   std::string why;
@@ -61,49 +124,32 @@ int ReadLiveBytes(const CannotRun& cannot, const std::string& url, const std::st
   if (OrlLiveCheck(url.c_str(), said, sizeof(said)) != 0) {
     return cannot.Usage("--live: " + std::string(said));
   }
-  orlkit::ModbusAddress parsed{};
-  if (!orlkit::ReadModbusAddress(address.c_str(), parsed)) {
-    return cannot.Usage("--live: " + Quote(address) +
-                        " is not a Modbus address: " + orlkit::kModbusAddressSyntax);
-  }
-  const uint32_t perElement = orlkit::RegistersFor(parsed.element, 1);
-  const uint32_t bytesPerRegister = orlkit::BytesFor(parsed.element, 1) / perElement;
-  long long registers = 0;
-  if (!orlkit::ReadWholeNumber(count, 1, ZEL_MAX_STRING_LENGTH / bytesPerRegister, registers,
-                               why)) {
-    return cannot.Usage("--live: COUNT registers (80 bytes at most): " + why);
-  }
-  if (registers % perElement != 0) {
-    return cannot.Usage("--live: " + Quote(address) +
-                        " reads registers in pairs: COUNT must be even");
-  }
-  const auto elements = static_cast<uint32_t>(registers) / perElement;
-  if (!orlkit::BlockFits(parsed, elements, ZEL_MAX_STRING_LENGTH)) {
-    return cannot.Usage("--live: " + std::to_string(registers) + " registers at " + Quote(address) +
-                        " go beyond register 65535");
-  }
+  LiveBlock block;
+  why = IsS7Url(url) ? S7Block(address, count, block) : ModbusBlock(address, count, block);
+  if (!why.empty()) return cannot.Usage("--live: " + why);
   OrlSimReset();
   OrlSimSetEcho(0);
   if (!AttachLiveTarget(kLiveTarget, url, timeoutMs, why)) {
     return cannot.Say(why);
   }
   char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
-  const uint32_t result = OrlReadBlock(ORL_MODE_DEFAULT, kLiveTarget, address.c_str(), elements,
-                                       buffer, ORL_MODE_DEFAULT) &
+  const uint32_t result = OrlReadBlock(ORL_MODE_DEFAULT, kLiveTarget, address.c_str(),
+                                       block.elements, buffer, ORL_MODE_DEFAULT) &
                           ORL_RESULT_MASK;
   OrlSimCall call{};
   const uint32_t calls = OrlSimCallCount();
-  const std::string explained =
-      calls > 0 && OrlSimCallAt(calls - 1, &call) != 0 ? FailureExplained(call) : "";
+  const bool logged = calls > 0 && OrlSimCallAt(calls - 1, &call) != 0;
   if (result != ORL_RESULT_DONE) {
-    return cannot.Say("reading " + std::to_string(registers) + " registers at " + Quote(address) +
-                      " from " + Escape(url) + " failed: " +
-                      (result == ORL_RESULT_COMM_ERROR && !explained.empty()
-                           ? explained
-                           : LiveResultMeaning(result)) +
-                      " (rc " + std::to_string(result) + ")");
+    const std::string explained = logged ? CallExplained(call) : "";
+    return cannot.Say(
+        "reading " + block.counted + " at " + Quote(address) + " from " + Escape(url) +
+        " failed: " +
+        ((result == ORL_RESULT_COMM_ERROR || result == ORL_RESULT_REJECTED) && !explained.empty()
+             ? explained
+             : LiveResultMeaning(result)) +
+        " (rc " + std::to_string(result) + ")");
   }
-  bytes.assign(buffer, buffer + orlkit::BytesFor(parsed.element, elements));
+  bytes.assign(buffer, buffer + block.bytes);
   return kClean;
 }
 
@@ -147,10 +193,11 @@ int ReadGivenBytes(const CannotRun& cannot, const std::vector<std::string>& oper
   return kClean;
 }
 
-// A gate address string for part on the live target, width 8 or the part's own.
-std::pair<int32_t, std::string> LiveGate(const std::string& part, uint32_t size,
-                                         std::size_t length) {
-  const std::size_t width = std::max<std::size_t>(8, part.size());
+// A gate address string for part on the live target, width 8 or the part's own (with a blank
+// after it where blank is set).
+std::pair<int32_t, std::string> LiveGate(const std::string& part, uint32_t size, std::size_t length,
+                                         bool blank = false) {
+  const std::size_t width = std::max<std::size_t>(8, part.size() + (blank ? 1 : 0));
   std::string address = part;
   address.resize(width, ' ');
   char trailer[8];
@@ -159,10 +206,61 @@ std::pair<int32_t, std::string> LiveGate(const std::string& part, uint32_t size,
   return {static_cast<int32_t>(width), address + trailer};
 }
 
+// The first reading's way on an S7 controller: the element size that the address's form
+// moves, else another of more than one byte; null when none.
+const Way* ChosenWay(const Ranking& ranking, uint32_t formSize) {
+  if (ranking.alone || ranking.doubt) return nullptr;
+  const Reading& best = ranking.readings[0];
+  for (const Way& way : best.ways) {
+    if (way.size == formSize) return &way;
+  }
+  for (const Way& way : best.ways) {
+    if (way.size != 1) return &way;
+  }
+  return nullptr;
+}
+
+// The advice of swaps --live on an S7 controller read back through the driver: the characters
+// after an S7 STRING header where the bytes start with one, else the first reading with its
+// swap code and the address in the form that moves its element size (DB1.DBW0 for 2 bytes).
+void ProveS7(ZelMainFunction zelMain, orlkit::S7Address address, SwapsResult& result) {
+  result.header = FindS7StringHeader(result.bytes);
+  if (result.header) {
+    orlkit::S7Address after = address;
+    after.start += 2;
+    after.elementBytes = 1;
+    if (!orlkit::S7BlockFits(after, result.header->used, ZEL_MAX_STRING_LENGTH)) return;
+    Proposal proposal;
+    const auto [width, gate] = LiveGate(orlkit::S7AddressText(after), 1, result.header->used, true);
+    proposal.address = gate;
+    proposal.promised =
+        std::string(result.bytes.begin() + 2, result.bytes.begin() + 2 + result.header->used);
+    Prove(zelMain, width, kLiveTarget, proposal);
+    result.afterHeader = proposal;
+    return;
+  }
+  const Way* chosen = ChosenWay(result.ranking, address.elementBytes);
+  if (chosen == nullptr) return;
+  address.elementBytes = chosen->size;
+  Proposal proof;
+  const auto [width, gate] = LiveGate(orlkit::S7AddressText(address), chosen->size,
+                                      PaddedLength(result.bytes.size(), chosen->size), true);
+  proof.address = gate;
+  proof.swapCode = chosen->code;
+  proof.promised = result.ranking.readings[0].text;
+  Prove(zelMain, width, kLiveTarget, proof);
+  result.proof = proof;
+}
+
 // The advice of swaps --live read back through the driver as a gate on the device would read
 // it: one character per register in the form that reads it, else the first reading with its
 // swap code and an element size that the address's form moves.
 void ProveLive(ZelMainFunction zelMain, const std::string& address, SwapsResult& result) {
+  orlkit::S7Address s7{};
+  if (orlkit::ReadS7Address(address.c_str(), s7)) {
+    ProveS7(zelMain, s7, result);
+    return;
+  }
   orlkit::ModbusAddress parsed{};
   orlkit::ReadModbusAddress(address.c_str(), parsed);
   const uint32_t formSize = orlkit::BytesFor(parsed.element, 1);
@@ -257,8 +355,9 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   // A doubt is no answer: a finding, as an expected text that no way gives, a first reading
   // that the driver does not read back, or registers that hold one character each.
   const bool refuted = result.proof && !result.proof->Proven("");
-  const bool unanswered = result.expecting ? result.match == nullptr
-                                           : result.ranking.doubt || refuted || result.perRegister;
+  const bool unanswered =
+      result.expecting ? result.match == nullptr
+                       : result.ranking.doubt || refuted || result.perRegister || result.header;
   result.exitStatus = unanswered ? kFindings : kClean;
   PrintSwaps(result, settings.json);
   return result.exitStatus;

@@ -28,7 +28,8 @@ Json ProposalJson(const LiveRead& read) {
       {"swap code", "swapCode"},
       {"element size", "elementSize"},
       {"whole string", "wholeString"},
-      {"character per register", "characterPerRegister"}};
+      {"character per register", "characterPerRegister"},
+      {"S7 string header", "s7StringHeader"}};
   Json proposal = Json::object();
   for (const auto& [kind, name] : kKinds) {
     if (std::string(read.proposalKind) == kind) proposal["kind"] = name;
@@ -44,6 +45,9 @@ Json ProposalJson(const LiveRead& read) {
   proposal["readBack"] = made.back.done ? Json{{"done", true}, {"text", Escape(made.back.text)}}
                                         : Json{{"done", false}, {"why", made.back.why}};
   proposal["proven"] = made.Proven(read.text);
+  if (read.header) {
+    proposal["header"] = {{"maximum", read.header->maximum}, {"used", read.header->used}};
+  }
   return proposal;
 }
 

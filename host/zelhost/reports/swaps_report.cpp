@@ -88,9 +88,14 @@ void PrintSwapsJson(const SwapsResult& result) {
         {"ways",
          result.match != nullptr ? WaysJson(*result.match, result.bytes.size()) : Json::array()}};
   }
-  if (result.proof || result.perRegister) {
+  if (result.proof || result.perRegister || result.header) {
     document["proof"] = ProofJson(result.proof);
     document["characterPerRegister"] = ProofJson(result.perRegister);
+  }
+  if (result.header) {
+    document["s7StringHeader"] = {{"maximum", result.header->maximum},
+                                  {"used", result.header->used},
+                                  {"proposal", ProofJson(result.afterHeader)}};
   }
   document["exitStatus"] = result.exitStatus;
   PrintJson(document);
@@ -123,6 +128,17 @@ void PrintSwapsText(const SwapsResult& result) {
               << " ahead of the next\n";
   }
   if (result.proof) std::cout << ProofLine(*result.proof) << "\n";
+  if (result.header) {
+    std::cout << "the bytes start with an S7 STRING header: maximum length "
+              << result.header->maximum << ", used length " << result.header->used;
+    if (result.afterHeader) {
+      const Proposal& after = *result.afterHeader;
+      std::cout << "; " << ProofLine(after);
+    } else {
+      std::cout << "; no gate after it fits (its characters end past byte 65535)";
+    }
+    std::cout << "\n";
+  }
   if (result.perRegister) {
     const Proposal& form = *result.perRegister;
     std::cout << "the registers hold one character each: "

@@ -8,6 +8,7 @@
 
 #include "zelhost/analysis/read_back.h"
 #include "zelhost/analysis/readings.h"
+#include "zelhost/analysis/s7_string_header.h"
 #include "zelhost/text/text_format.h"
 
 namespace zelhost {
@@ -22,6 +23,10 @@ struct SwapsResult {
   // and, where the registers hold one character each, the form that reads them ("HR500.L").
   std::optional<Proposal> proof;
   std::optional<Proposal> perRegister;
+  // With --live on an S7 controller: the STRING header that the bytes start with, and the gate
+  // that reads the characters after it, read back.
+  std::optional<S7StringHeader> header;
+  std::optional<Proposal> afterHeader;
   int exitStatus = 0;
 };
 

@@ -288,9 +288,11 @@ const std::vector<ScenarioCommand>& Commands() {
   static const std::vector<ScenarioCommand> commands = {
       {"target",
        "target N size 1|2|4 [accept-all] | target N missing | "
-       "target N modbus-tcp://HOST[:PORT][/UNIT] | target N modbus-rtu:DEVICE[?SETTINGS]",
+       "target N modbus-tcp://HOST[:PORT][/UNIT] | target N modbus-rtu:DEVICE[?SETTINGS] | "
+       "target N s7://HOST[:PORT][?SETTINGS]",
        "installs simulated target N (0 to 255) with an element size, removes it, or serves it\n"
-       "      by a Modbus TCP or RTU device (docs/modbus.md; --timeout bounds its answers)",
+       "      by a Modbus TCP or RTU device (docs/modbus.md) or an S7 controller (docs/s7.md;\n"
+       "      --timeout bounds their answers)",
        StepKind::kTarget, ReadTarget},
       {"area", "area N NAME SIZE", "gives target N a zero-filled memory area of up to 256 bytes",
        StepKind::kArea, ReadArea},

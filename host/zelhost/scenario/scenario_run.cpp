@@ -6,6 +6,7 @@
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/analysis/bytes_moved.h"
 #include "zelhost/analysis/gate_explained.h"
+#include "zelhost/analysis/s7_string_header.h"
 #include "zelhost/reports/driver_messages.h"
 #include "zelhost/session/live_targets.h"
 
@@ -210,6 +211,7 @@ void ScenarioRun::Gate(const Step& step) {
   record.address = step.address;
   HostGate& gate = *session_.FindGate(step.name);
   const CallOutcome& outcome = record.outcome;
+  decoded_.erase(step.name);
   if (outcome.result != ZEL_RESULT_DONE) {
     if (step.number == ZEL_GATE_TYPE_STRING) {
       record.why =
@@ -227,8 +229,42 @@ void ScenarioRun::Gate(const Step& step) {
                             outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address,
                             session_.Instance().swapTable[target]};
   record.decoded = decoded;
+  decoded_[step.name] = decoded;
   Report(std::move(record), &gate);
   WarnAboutGate(step, decoded, session_.Instance().gasLength);
+}
+
+// A write through a gate on an S7 controller whose first two bytes there look like an S7
+// STRING header would overwrite the header with the text's first two characters: the gate's
+// bytes are read from the controller first (one read of the target, outside the driver), and a
+// header found is warned about before the write is made.
+void ScenarioRun::WarnBeforeWrite(const Step& step) {
+  const auto found = decoded_.find(step.name);
+  if (found == decoded_.end()) return;
+  const DecodedGate& gate = found->second;
+  if (OrlSimTargetKind(gate.target) != ORL_SIM_KIND_S7 || gate.size == 0) return;
+  const uint32_t moves = OrlSimElementBytes(gate.target, gate.addressPart.c_str());
+  const uint32_t count = gate.length / gate.size;
+  if (moves == 0 || count == 0 || uint64_t{count} * moves > ZEL_MAX_STRING_LENGTH) return;
+  char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
+  if ((OrlReadBlock(ORL_MODE_DEFAULT, gate.target, gate.addressPart.c_str(), count, buffer,
+                    ORL_MODE_DEFAULT) &
+       ORL_RESULT_MASK) != ORL_RESULT_DONE) {
+    return;
+  }
+  const Bytes held(buffer, buffer + count * moves);
+  const std::optional<S7StringHeader> header = FindS7StringHeader(held);
+  if (!header) return;
+  const std::string after = AddressAfterHeader(
+      session_.FindGate(step.name)->address, gate.addressPart,
+      static_cast<uint32_t>(session_.Instance().gasLength),
+      header->maximum < ZEL_MAX_STRING_LENGTH ? header->maximum : ZEL_MAX_STRING_LENGTH);
+  report_.Warn(line_, "gate " + Escape(step.name) + " on the controller: " + HeaderWords(*header) +
+                          "; this write puts the text's first two characters in their place" +
+                          (after.empty() ? std::string(": start the address part two bytes later")
+                                         : ": write through " + Quote(after, '"') +
+                                               " instead (the header's used length, " +
+                                               std::to_string(header->used) + ", stays as it is)"));
 }
 
 void ScenarioRun::WarnAboutGate(const Step& step, const DecodedGate& gate, int32_t width) {
@@ -254,6 +290,7 @@ HostGate& ScenarioRun::GateNamed(const std::string& name) {
 
 void ScenarioRun::Write(const Step& step) {
   HostGate& gate = GateNamed(step.name);
+  WarnBeforeWrite(step);
   std::memset(gate.value, 0, sizeof(gate.value));
   std::copy(step.bytes.begin(), step.bytes.end(), gate.value);
   RequestRecord record{step.line, "SingleWrite", session_.Transfer(gate, true)};

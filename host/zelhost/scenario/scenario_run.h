@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <istream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,7 @@ class ScenarioRun {
   void SettlePending();
   // The tool's warnings about a gate that SingleParse accepted.
   void WarnAboutGate(const Step& step, const DecodedGate& gate, int32_t width);
+  void WarnBeforeWrite(const Step& step);
   uint8_t* AreaOf(uint32_t target, const std::string& name, uint32_t& size) const;
   HostGate& GateNamed(const std::string& name);
   [[noreturn]] void Fail(const std::string& why) const;
@@ -64,6 +66,7 @@ class ScenarioRun {
   bool coldStarted_ = false;
   // The last request, for expect.
   std::optional<CallOutcome> last_;
+  std::map<std::string, DecodedGate> decoded_;  // the accepted gates, by name
   std::string lastRequest_;
   HostGate* lastGate_ = nullptr;
   // A refusal or fault of the last request that no expect has checked yet.

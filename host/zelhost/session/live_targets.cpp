@@ -83,13 +83,19 @@ std::string FailureExplained(const OrlSimCall& call) {
     case ORL_SIM_FAILURE_NAME:
       return "the name " + Quote(at.name) + " could not be resolved";
     case ORL_SIM_FAILURE_REFUSED:
-      return device + " refused the connection (no Modbus server listening on that port?)";
+      return device + " refused the connection (no " +
+             (at.kind == ORL_SIM_KIND_S7 ? "S7 controller" : "Modbus server") +
+             " listening on that port?)";
     case ORL_SIM_FAILURE_CONNECT:
       return "no answer from " + device + " within " + within + " while connecting";
     case ORL_SIM_FAILURE_SILENT:
       if (at.line[0] != '\0') {
         return "no answer from " + device + " within " + within + ": " + unit +
                ", and the line's settings?";
+      }
+      if (at.kind == ORL_SIM_KIND_S7) {
+        return "connected to " + device + ", but no answer within " + within +
+               ": is it an S7 controller, and are its rack and slot right?";
       }
       return "connected to " + device + ", but no answer within " + within + ": " + unit + "?";
     case ORL_SIM_FAILURE_LINE:
@@ -115,7 +121,11 @@ bool RefusedByDevice(const OrlSimCall& call) {
 }  // namespace
 
 std::string CallExplained(const OrlSimCall& call) {
-  return RefusedByDevice(call) ? LiveResultMeaning(ORL_RESULT_REJECTED) : FailureExplained(call);
+  if (!RefusedByDevice(call)) return FailureExplained(call);
+  if (call.served.kind == ORL_SIM_KIND_S7) {
+    return "the controller rejects the address (no such block, or not that many bytes in it)";
+  }
+  return LiveResultMeaning(ORL_RESULT_REJECTED);
 }
 
 std::string CallFailureKind(const OrlSimCall& call) {

@@ -1,0 +1,128 @@
+// S7 through snap7's client: connections, and a block read or written in bytes (the S7 byte
+// order is the controller's own, so the block moves as it lies in memory).
+#include "orlkit/s7_link.h"
+
+#include <snap7.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "orlkit/orlkit_sim.h"
+
+namespace orlkit {
+namespace {
+
+S7Object Client(void* link) { return reinterpret_cast<S7Object>(link); }
+
+int AreaCode(S7Area area) {
+  switch (area) {
+    case S7Area::kDataBlock:
+      return S7AreaDB;
+    case S7Area::kMarkers:
+      return S7AreaMK;
+    case S7Area::kInputs:
+      return S7AreaPE;
+    case S7Area::kOutputs:
+      return S7AreaPA;
+  }
+  return S7AreaDB;
+}
+
+// snap7 keeps three layers of error in one number: the client's (the controller's answer, the
+// top 12 bits), ISO-on-TCP's (bits 16 to 19) and the socket's (the low 16 bits, as errno
+// names them on POSIX and as WSAGetLastError does on Windows).
+constexpr int kClientErrors = 0xFFF00000;
+constexpr int kSocketErrors = 0x0000FFFF;
+constexpr int kAddressOutOfRange = 0x00900000;
+constexpr int kItemNotAvailable = 0x00C00000;
+constexpr int kJobTimeout = 0x02000000;
+
+#ifdef _WIN32
+constexpr int kTimedOut = 10060;
+constexpr int kReset[] = {10054, 10053, 10057, 10058};  // reset, aborted, not connected, shut
+#else
+constexpr int kTimedOut = ETIMEDOUT;
+constexpr int kReset[] = {ECONNRESET, ECONNABORTED, ENOTCONN, EPIPE};
+#endif
+
+bool IsReset(int socketError) {
+  for (const int reset : kReset) {
+    if (socketError == reset) return true;
+  }
+  return false;
+}
+
+S7Outcome OutcomeOf(int error) {
+  const int client = error & kClientErrors;
+  // The controller's refusal of the address: no such block, or not that many bytes in it.
+  if (client == kAddressOutOfRange || client == kItemNotAvailable) {
+    return S7Outcome{ORL_RESULT_REJECTED, ORL_SIM_FAILURE_NONE, false};
+  }
+  const int socketError = error & kSocketErrors;
+  uint32_t failure = ORL_SIM_FAILURE_OTHER;
+  if (socketError == kTimedOut || client == kJobTimeout) {
+    failure = ORL_SIM_FAILURE_SILENT;
+  } else if (IsReset(socketError)) {
+    failure = ORL_SIM_FAILURE_RESET;
+  }
+  // An answer the client did not understand, or none: the connection cannot be trusted. A
+  // refusal of anything else (protection, an area the controller lacks) leaves it as it is.
+  const bool broken = client == 0 || client == kJobTimeout || failure != ORL_SIM_FAILURE_OTHER;
+  return S7Outcome{ORL_RESULT_COMM_ERROR, failure, broken};
+}
+
+}  // namespace
+
+bool S7Available() { return true; }
+
+void* NewS7Client() { return reinterpret_cast<void*>(Cli_Create()); }
+
+void FreeS7Client(void* link) {
+  S7Object client = Client(link);
+  if (client != 0) Cli_Destroy(&client);
+}
+
+bool S7Connect(void* link, const char* ipv4, uint32_t port, uint32_t rack, uint32_t slot,
+               uint32_t timeoutMs, uint32_t& failure) {
+  const S7Object client = Client(link);
+  uint16_t remotePort = static_cast<uint16_t>(port);
+  int32_t timeout = static_cast<int32_t>(timeoutMs);
+#ifdef _WIN32
+  // On Windows snap7 pings the controller before it connects; the caller has just connected to
+  // it, which says more.
+  int32_t ping = 0;
+#else
+  // Elsewhere the ping timeout bounds the connect.
+  int32_t ping = timeout;
+#endif
+  Cli_SetParam(client, p_u16_RemotePort, &remotePort);
+  Cli_SetParam(client, p_i32_PingTimeout, &ping);
+  Cli_SetParam(client, p_i32_SendTimeout, &timeout);
+  Cli_SetParam(client, p_i32_RecvTimeout, &timeout);
+  const int error = Cli_ConnectTo(client, ipv4, static_cast<int>(rack), static_cast<int>(slot));
+  if (error == 0) return true;
+  Cli_Disconnect(client);
+  failure = OutcomeOf(error).failure;
+  return false;
+}
+
+void S7Disconnect(void* link) { Cli_Disconnect(Client(link)); }
+
+S7Outcome S7Request(void* link, const S7Address& address, const Request& request,
+                    OrlSimCall& call) {
+  const uint32_t bytes = request.count * address.elementBytes;
+  const int area = AreaCode(address.area);
+  const int block = static_cast<int>(address.block);
+  const int start = static_cast<int>(address.start);
+  const int amount = static_cast<int>(bytes);
+  const int error =
+      request.kind == ORL_SIM_READ
+          ? Cli_ReadArea(Client(link), area, block, start, amount, S7WLByte, request.buffer)
+          : Cli_WriteArea(Client(link), area, block, start, amount, S7WLByte, request.buffer);
+  if (error != 0) return OutcomeOf(error);
+  std::memcpy(call.bytes, request.buffer, bytes);
+  call.moved = bytes;
+  return S7Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
+}
+
+}  // namespace orlkit

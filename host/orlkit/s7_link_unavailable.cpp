@@ -1,0 +1,18 @@
+// S7 in a build without snap7: every function says there is none.
+#include "orlkit/s7_link.h"
+
+namespace orlkit {
+
+bool S7Available() { return false; }
+void* NewS7Client() { return nullptr; }
+void FreeS7Client(void*) {}
+bool S7Connect(void*, const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t& failure) {
+  failure = ORL_SIM_FAILURE_OTHER;
+  return false;
+}
+void S7Disconnect(void*) {}
+S7Outcome S7Request(void*, const S7Address&, const Request&, OrlSimCall&) {
+  return S7Outcome{ORL_RESULT_COMM_ERROR, ORL_SIM_FAILURE_OTHER, true};
+}
+
+}  // namespace orlkit

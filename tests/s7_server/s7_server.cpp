@@ -1,0 +1,211 @@
+// An S7 controller for the live-target tests: snap7's server on a loopback port, its data
+// blocks, markers, inputs and outputs preloaded with texts the way controllers keep them.
+//
+//   zelstr_s7_server start STATE_DIR   serves in the background on a free port and writes
+//                                      STATE_DIR/port and STATE_DIR/pid once it listens
+//   zelstr_s7_server stop STATE_DIR    stops that server by its process id and removes
+//                                      STATE_DIR
+//   zelstr_s7_server serve             serves in the foreground until interrupted
+//
+// It runs on Linux only: the Windows test programs reach it over loopback from under Wine.
+#include <fcntl.h>
+#include <signal.h>
+#include <snap7.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A block of memory as the controller keeps it.
+struct Block {
+  int area;         // srvArea*
+  uint16_t number;  // a data block's number; 0 for the other areas
+  std::vector<uint8_t> bytes;
+};
+
+void Put(Block& block, std::size_t at, const std::vector<uint8_t>& bytes) {
+  std::memcpy(block.bytes.data() + at, bytes.data(), bytes.size());
+}
+
+std::vector<uint8_t> Chars(const std::string& text) { return {text.begin(), text.end()}; }
+
+// An S7 STRING[maximum]: the maximum length, the used length, then the characters.
+std::vector<uint8_t> S7String(uint8_t maximum, const std::string& text) {
+  std::string header{static_cast<char>(maximum), static_cast<char>(text.size())};
+  return Chars(header + text);
+}
+
+// Two characters per word, the bytes of each word exchanged.
+std::vector<uint8_t> WordsSwapped(const std::string& text) {
+  std::vector<uint8_t> out = Chars(text);
+  if (out.size() % 2 != 0) out.push_back(0);
+  for (std::size_t i = 0; i < out.size(); i += 2) std::swap(out[i], out[i + 1]);
+  return out;
+}
+
+// Four characters per double word, its two words exchanged.
+std::vector<uint8_t> HalvesSwapped(const std::string& text) {
+  std::vector<uint8_t> out = Chars(text);
+  while (out.size() % 4 != 0) out.push_back(0);
+  for (std::size_t i = 0; i < out.size(); i += 4) {
+    std::swap(out[i], out[i + 2]);
+    std::swap(out[i + 1], out[i + 3]);
+  }
+  return out;
+}
+
+// What the tests read; they name the same addresses and texts. DB9 is for writes, zero but for
+// a STRING at byte 100; there is no DB99.
+std::vector<Block> Blocks() {
+  std::vector<Block> blocks = {
+      {srvAreaDB, 1, std::vector<uint8_t>(64)},  {srvAreaDB, 2, std::vector<uint8_t>(40)},
+      {srvAreaDB, 3, std::vector<uint8_t>(32)},  {srvAreaDB, 4, std::vector<uint8_t>(32)},
+      {srvAreaDB, 6, std::vector<uint8_t>(96)},  {srvAreaDB, 9, std::vector<uint8_t>(128)},
+      {srvAreaMK, 0, std::vector<uint8_t>(256)}, {srvAreaPE, 0, std::vector<uint8_t>(64)},
+      {srvAreaPA, 0, std::vector<uint8_t>(64)},
+  };
+  Put(blocks[0], 0, S7String(20, "BATCH-0042"));         // DB1.DBB0: STRING[20]
+  Put(blocks[0], 22, S7String(30, "RECIPE WHEAT 7"));    // DB1.DBB22: STRING[30]
+  Put(blocks[1], 0, Chars("PALLET12"));                  // DB2.DBB0: CHAR[8]
+  Put(blocks[2], 0, WordsSwapped("LOT-2027"));           // DB3.DBW0
+  Put(blocks[3], 0, HalvesSwapped("LOT-2027-06-30AB"));  // DB4.DBD0
+  Put(blocks[4], 0,
+      Chars("END-OF-TABLE-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-9876543210-abcdefghijklmnopqrs"));
+  Put(blocks[5], 100, S7String(16, "OLD-TEXT"));  // DB9.DBB100: STRING[16], overwritten
+  Put(blocks[6], 10, Chars("MARKER-TEXT"));       // MB10
+  Put(blocks[7], 0, Chars("INPUT-01"));           // IB0
+  Put(blocks[8], 0, Chars("OUTPUT-1"));           // QB0
+  return blocks;
+}
+
+volatile sig_atomic_t stopping = 0;
+void Stop(int) { stopping = 1; }
+
+// Serves the blocks until SIGTERM or SIGINT; ready is called with the port once the server
+// listens.
+template <typename Ready>
+int Serve(Ready ready) {
+  std::vector<Block> blocks = Blocks();
+  S7Object server = Srv_Create();
+  // Quiet: no events kept.
+  Srv_SetMask(server, mkEvent, 0);
+  Srv_SetMask(server, mkLog, 0);
+  for (Block& block : blocks) {
+    Srv_RegisterArea(server, block.area, block.number, block.bytes.data(),
+                     static_cast<int>(block.bytes.size()));
+  }
+  uint16_t port = 0;
+  for (int attempt = 0; attempt < 50 && port == 0; ++attempt) {
+    uint16_t tried = static_cast<uint16_t>(20000 + (getpid() * 7 + attempt * 131) % 40000);
+    Srv_SetParam(server, p_u16_LocalPort, &tried);
+    if (Srv_StartTo(server, "127.0.0.1") == 0) port = tried;
+  }
+  if (port == 0) {
+    std::fprintf(stderr, "zelstr_s7_server: no free port to listen on\n");
+    Srv_Destroy(&server);
+    return 1;
+  }
+  signal(SIGTERM, Stop);
+  signal(SIGINT, Stop);
+  ready(port);
+  while (stopping == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Srv_Stop(server);
+  Srv_Destroy(&server);
+  return 0;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  const fs::path partial = path.string() + ".partial";
+  std::ofstream(partial) << text << '\n';
+  fs::rename(partial, path);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::string text;
+  std::getline(in, text);
+  return text;
+}
+
+int Start(const fs::path& state) {
+  fs::remove_all(state);
+  fs::create_directories(state);
+  const pid_t child = fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    setsid();
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(null);
+    _exit(Serve([&](uint16_t port) {
+      WriteFile(state / "pid", std::to_string(getpid()));
+      WriteFile(state / "port", std::to_string(port));
+    }));
+  }
+  for (int waited = 0; waited < 1000; ++waited) {
+    if (fs::exists(state / "port")) {
+      std::printf("S7 server %d listens on 127.0.0.1:%s\n", static_cast<int>(child),
+                  ReadFile(state / "port").c_str());
+      return 0;
+    }
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::fprintf(stderr, "zelstr_s7_server: the server did not start\n");
+  kill(child, SIGKILL);
+  return 1;
+}
+
+// Whether process pid is gone (or a zombie nobody has reaped yet).
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || line.compare(close + 2, 1, "Z") == 0;
+}
+
+int StopServer(const fs::path& state) {
+  const std::string pidText = ReadFile(state / "pid");
+  if (pidText.empty()) {
+    fs::remove_all(state);
+    return 0;
+  }
+  const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+  kill(pid, SIGTERM);
+  for (int waited = 0; waited < 500 && !Gone(pid); ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!Gone(pid)) kill(pid, SIGKILL);
+  fs::remove_all(state);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "start" && argc == 3) return Start(argv[2]);
+  if (command == "stop" && argc == 3) return StopServer(argv[2]);
+  if (command == "serve" && argc == 2) {
+    return Serve([](uint16_t port) { std::printf("listening on 127.0.0.1:%u\n", port); });
+  }
+  std::fprintf(stderr, "usage: zelstr_s7_server start STATE_DIR | stop STATE_DIR | serve\n");
+  return 2;
+}
