@@ -14,7 +14,10 @@ if(EXISTS ${ZELSTR_SNAP7_SOURCE_DIR}/VERSION
   string(STRIP "${ZELSTR_SNAP7_VERSION}" ZELSTR_SNAP7_VERSION)
 endif()
 
-# zelstr_add_snap7(): the target snap7 and the include directory of its C interface.
+# zelstr_add_snap7(): the target snap7, and zelstr::snap7, what its users link: the library
+# with the include directory of its C interface. On Windows its users import snap7's functions
+# by their plain names (cmake/snap7_imports.def), so that any build of snap7.dll can replace
+# ours.
 function(zelstr_add_snap7)
   set(dir ${ZELSTR_SNAP7_SOURCE_DIR}/src)
   add_library(snap7 SHARED
@@ -40,9 +43,28 @@ function(zelstr_add_snap7)
   if(WIN32)
     set_target_properties(snap7 PROPERTIES PREFIX "" OUTPUT_NAME snap7)
     target_link_libraries(snap7 PRIVATE ws2_32 winmm)
-    # Plain names beside the decorated ones, as snap7's own DLL exports them.
+    # Plain names, as snap7's own module-definition file exports them, beside the decorated
+    # ones.
     target_link_options(snap7 PRIVATE -Wl,--add-stdcall-alias)
+    set(implib ${CMAKE_CURRENT_BINARY_DIR}/libsnap7_imports.a)
+    set(def ${PROJECT_SOURCE_DIR}/cmake/snap7_imports.def)
+    if(NOT EXISTS ${def})
+      set(def ${CMAKE_CURRENT_LIST_DIR}/snap7_imports.def)
+    endif()
+    add_custom_command(OUTPUT ${implib}
+      COMMAND ${ZELSTR_DLLTOOL} --kill-at --input-def ${def} --dllname snap7.dll
+              --output-lib ${implib}
+      DEPENDS ${def}
+      COMMENT "Making the import library of snap7.dll by plain names")
+    add_custom_target(snap7_imports DEPENDS ${implib})
+    add_library(zelstr_snap7 INTERFACE)
+    add_dependencies(zelstr_snap7 snap7 snap7_imports)
+    target_link_libraries(zelstr_snap7 INTERFACE ${implib})
+    target_include_directories(zelstr_snap7 SYSTEM INTERFACE ${ZELSTR_SNAP7_SOURCE_DIR}/include)
   else()
     target_link_libraries(snap7 PRIVATE pthread)
+    add_library(zelstr_snap7 INTERFACE)
+    target_link_libraries(zelstr_snap7 INTERFACE snap7)
   endif()
+  add_library(zelstr::snap7 ALIAS zelstr_snap7)
 endfunction()
