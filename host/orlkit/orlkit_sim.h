@@ -53,7 +53,9 @@ enum {
   ORL_SIM_FAILURE_SILENT = 4,  /* connected, but no answer within the timeout */
   ORL_SIM_FAILURE_RESET = 5,   /* the connection was reset or closed by the other end */
   ORL_SIM_FAILURE_OTHER = 6,   /* anything else (a garbled answer, a system error) */
-  ORL_SIM_FAILURE_LINE = 7     /* the serial line could not be opened, or failed */
+  ORL_SIM_FAILURE_LINE = 7,    /* the serial line could not be opened, or failed */
+  ORL_SIM_FAILURE_DENIED = 8   /* the device answered, refusing the request for another reason
+                                * than its address (an S7 controller's protection) */
 };
 
 /* The target that served a call, as a person names it. */

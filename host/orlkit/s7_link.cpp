@@ -36,6 +36,11 @@ constexpr int kSocketErrors = 0x0000FFFF;
 constexpr int kAddressOutOfRange = 0x00900000;
 constexpr int kItemNotAvailable = 0x00C00000;
 constexpr int kJobTimeout = 0x02000000;
+// The controller's well-formed answers that refuse a request for another reason than its
+// address: a transport size or a value it does not take, more than its PDU, a function it
+// lacks, a password it wants, or a refusal as such (protection, PUT/GET not permitted).
+constexpr int kRefusals[] = {0x00A00000, 0x00B00000, 0x00700000, 0x00D00000, 0x01400000,
+                             0x01D00000, 0x01E00000, 0x01F00000, 0x02300000};
 
 #ifdef _WIN32
 constexpr int kTimedOut = 10060;
@@ -58,6 +63,9 @@ S7Outcome OutcomeOf(int error) {
   if (client == kAddressOutOfRange || client == kItemNotAvailable) {
     return S7Outcome{ORL_RESULT_REJECTED, ORL_SIM_FAILURE_NONE, false};
   }
+  for (const int refusal : kRefusals) {
+    if (client == refusal) return S7Outcome{ORL_RESULT_COMM_ERROR, ORL_SIM_FAILURE_DENIED, false};
+  }
   const int socketError = error & kSocketErrors;
   uint32_t failure = ORL_SIM_FAILURE_OTHER;
   if (socketError == kTimedOut || client == kJobTimeout) {
@@ -65,10 +73,8 @@ S7Outcome OutcomeOf(int error) {
   } else if (IsReset(socketError)) {
     failure = ORL_SIM_FAILURE_RESET;
   }
-  // An answer the client did not understand, or none: the connection cannot be trusted. A
-  // refusal of anything else (protection, an area the controller lacks) leaves it as it is.
-  const bool broken = client == 0 || client == kJobTimeout || failure != ORL_SIM_FAILURE_OTHER;
-  return S7Outcome{ORL_RESULT_COMM_ERROR, failure, broken};
+  // An answer the client did not understand, or none: the connection cannot be trusted.
+  return S7Outcome{ORL_RESULT_COMM_ERROR, failure, true};
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ const FailureName kFailureNames[] = {
     {ORL_SIM_FAILURE_RESET, "reset"},
     {ORL_SIM_FAILURE_OTHER, "other"},
     {ORL_SIM_FAILURE_LINE, "serialLine"},
+    {ORL_SIM_FAILURE_DENIED, "denied"},
 };
 
 }  // namespace
@@ -103,6 +104,9 @@ std::string FailureExplained(const OrlSimCall& call) {
              " could not be opened or failed (no such device, in use, or unplugged?)";
     case ORL_SIM_FAILURE_RESET:
       return "the connection to " + device + " was reset or closed by the other end";
+    case ORL_SIM_FAILURE_DENIED:
+      return device + " refused the request (its protection level, PUT/GET access not " +
+             "permitted, or a function it lacks)";
     case ORL_SIM_FAILURE_OTHER:
       return "the exchange with " + device + " failed (a garbled answer, or a system error)";
     default:
