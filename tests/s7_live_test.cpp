@@ -439,22 +439,31 @@ TEST_F(S7Test, AScenarioWritesAndIsWarnedOfAHeader) {
   EXPECT_NE(warning, std::string::npos) << warned.output;
   EXPECT_LT(warning, warned.output.find("SingleWrite")) << warned.output;
   ExpectBytes(9, 100, "OVERWRITTEN!");
+
+  // A read of ours before the write would spend an injection meant for the driver: none is made.
+  const fs::path injected = directory_ / "injected.zel";
+  std::ofstream(injected) << "target 3 " << Url(ServerPort()) << "\n"
+                          << "intfile ZELSTR.INT\nGASLENGTH=12\n3 = 0\nend\n"
+                          << "coldstart\n"
+                          << "gate label \"" << GateOn("DB9.DBB20", 12, 1) << "\"\n"
+                          << "inject read 3 7 times 1\n"
+                          << "write label text \"LABEL-S7-002\"\n"
+                          << "expect result 0\n"
+                          << "read label\n"
+                          << "expect result 1\n"
+                          << "read label\n"
+                          << "expect text \"LABEL-S7-002\"\n";
+  const Outcome kept = live::Shell(Zelhost("run " + injected.string()));
+  EXPECT_EQ(kept.status, 0) << kept.output;
+  EXPECT_NE(kept.output.find("gate label is not checked for an S7 STRING header before this "
+                             "write: ZEL3 has an injection"),
+            std::string::npos)
+      << kept.output;
+  ExpectBytes(9, 20, "LABEL-S7-002");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path state = StateDirectory();
-  if (state.empty()) {
-    std::printf("ZELSTR_S7_STATE is not set: run this through ctest\n");
-    return 77;
-  }
-  if (fs::exists(state / "skip")) {
-    std::printf("skipped: %s", ReadWhole(state / "skip").c_str());
-    return 77;
-  }
-  fs::remove(state / "expected-bytes");
-  loopback::StartSockets();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return live::RunLiveTests(argc, argv, "ZELSTR_S7_STATE", "expected-bytes");
 }

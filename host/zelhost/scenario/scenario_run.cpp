@@ -75,6 +75,7 @@ void ScenarioRun::Do(const Step& step) {
     case StepKind::kInject:
       return Inject(step);
     case StepKind::kClear:
+      injected_.clear();
       return OrlSimClearInjections();
     case StepKind::kIntFile:
       return IntFile(step);
@@ -168,6 +169,7 @@ void ScenarioRun::Show(const Step& step) {
 
 void ScenarioRun::Inject(const Step& step) {
   OrlSimInject(step.callKind, step.target, step.result, step.times);
+  injected_.insert(step.target);
 }
 
 void ScenarioRun::IntFile(const Step& step) {
@@ -237,12 +239,20 @@ void ScenarioRun::Gate(const Step& step) {
 // A write through a gate on an S7 controller whose first two bytes there look like an S7
 // STRING header would overwrite the header with the text's first two characters: the gate's
 // bytes are read from the controller first (one read of the target, outside the driver), and a
-// header found is warned about before the write is made.
+// header found is warned about before the write is made. A target with an injection is not read,
+// and the warning says so.
 void ScenarioRun::WarnBeforeWrite(const Step& step) {
   const auto found = decoded_.find(step.name);
   if (found == decoded_.end()) return;
   const DecodedGate& gate = found->second;
   if (OrlSimTargetKind(gate.target) != ORL_SIM_KIND_S7 || gate.size == 0) return;
+  if (injected_.count(gate.target) != 0) {
+    // A read of ours would spend what the scenario injected for the driver's calls.
+    report_.Warn(line_, "gate " + Escape(step.name) +
+                            " is not checked for an S7 STRING header before this write: ZEL" +
+                            std::to_string(gate.target) + " has an injection");
+    return;
+  }
   const uint32_t moves = OrlSimElementBytes(gate.target, gate.addressPart.c_str());
   const uint32_t count = gate.length / gate.size;
   if (moves == 0 || count == 0 || uint64_t{count} * moves > ZEL_MAX_STRING_LENGTH) return;

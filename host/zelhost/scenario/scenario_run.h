@@ -8,6 +8,7 @@
 #include <istream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "zelhost/reports/run_report.h"
@@ -67,6 +68,7 @@ class ScenarioRun {
   // The last request, for expect.
   std::optional<CallOutcome> last_;
   std::map<std::string, DecodedGate> decoded_;  // the accepted gates, by name
+  std::set<uint32_t> injected_;                 // targets with an injection since the clear
   std::string lastRequest_;
   HostGate* lastGate_ = nullptr;
   // A refusal or fault of the last request that no expect has checked yet.
