@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "loopback.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/session/driver_loader.h"
 
@@ -89,6 +90,22 @@ void ExpectRegisters(const fs::path& state, uint32_t first,
     out << word;
   }
   out << "\n";
+}
+
+int RunLiveTests(int argc, char** argv, const char* variable, const char* recorded) {
+  const fs::path state = StateFolder(variable);
+  if (state.empty()) {
+    std::printf("%s is not set: run this through ctest\n", variable);
+    return 77;
+  }
+  if (fs::exists(state / "skip")) {
+    std::printf("skipped: %s", ReadWhole(state / "skip").c_str());
+    return 77;
+  }
+  fs::remove(state / recorded);
+  loopback::StartSockets();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
 }
 
 ZelMainFunction Driver() {

@@ -42,6 +42,12 @@ Outcome Shell(const std::string& command);
 void ExpectRegisters(const std::filesystem::path& state, uint32_t first,
                      const std::vector<uint16_t>& registers);
 
+// The main of a live-target test program whose fixture names its state folder in variable:
+// 77 (skipped, with why) when the variable is not set or the fixture left a "skip" file;
+// otherwise removes the folder's file recorded (what an earlier run left for a cross-check),
+// starts sockets and runs the tests.
+int RunLiveTests(int argc, char** argv, const char* variable, const char* recorded);
+
 // The driver under test, loaded by name as the host loads it (ZELSTR_DRIVER_LIBRARY).
 ZelMainFunction Driver();
 

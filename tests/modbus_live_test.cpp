@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -594,17 +593,5 @@ TEST_F(LiveTest, AScenarioWritesAndReadsALiveTarget) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path state = StateDirectory();
-  if (state.empty()) {
-    std::printf("ZELSTR_MODBUS_STATE is not set: run this through ctest\n");
-    return 77;
-  }
-  if (fs::exists(state / "skip")) {
-    std::printf("skipped: %s", ReadWhole(state / "skip").c_str());
-    return 77;
-  }
-  fs::remove(state / "expected-registers");
-  loopback::StartSockets();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return live::RunLiveTests(argc, argv, "ZELSTR_MODBUS_STATE", "expected-registers");
 }

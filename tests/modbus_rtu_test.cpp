@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -237,17 +236,5 @@ TEST_F(RtuTest, WritesReachTheRegisters) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (State().empty()) {
-    std::printf("skipped: ZELSTR_MODBUS_SERIAL_STATE is not set (run through ctest)\n");
-    return 77;
-  }
-  std::ifstream skip(State() / "skip");
-  if (skip) {
-    std::stringstream why;
-    why << skip.rdbuf();
-    std::printf("skipped: %s", why.str().c_str());
-    return 77;
-  }
-  return RUN_ALL_TESTS();
+  return live::RunLiveTests(argc, argv, "ZELSTR_MODBUS_SERIAL_STATE", "expected-registers");
 }
