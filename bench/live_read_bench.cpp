@@ -7,10 +7,18 @@
 //                         SingleRead, as the host reads a gate;
 //   LiveRead/ZelhostLine  with one 'read' line of a scenario that zelhost run --quiet runs: the
 //                         difference between a scenario of 10,001 reads and one of 1, per read.
+// and, where the build has snap7, the same 80 bytes from snap7's server (a second child process)
+// in data block 6 from byte 0
+//   S7Read/Floor/BareClient  with a bare snap7 client;
+//   S7Read/Stand-in          with the stand-in's S7 target through SingleRead of a gate on
+//                            DB6.DBB0, which puts an S7 read beside a Modbus TCP one.
 // CPU time (user and system) is what the aims judge (aims.h); wall time is shown beside it.
 // The program's own threads are measured by their CPU clock, zelhost by its rusage.
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
+#ifdef ZELSTR_WITH_S7
+#include <snap7.h>
+#endif
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
@@ -162,18 +170,19 @@ void BareClient(benchmark::State& state) {
   modbus_free(context);
 }
 
-void StandIn(benchmark::State& state) {
+// SingleRead of gate, whose target kTarget the device at url serves.
+void ReadThroughDriver(benchmark::State& state, const std::string& url, const char* address) {
   OrlSimReset();
   OrlSimSetEcho(0);
   char why[ORL_SIM_WHY_SIZE];
-  if (OrlLiveAttach(kTarget, Url().c_str(), 1000, why, sizeof(why)) != 0) {
+  if (OrlLiveAttach(kTarget, url.c_str(), 1000, why, sizeof(why)) != 0) {
     state.SkipWithError(why);
     return;
   }
   DriverInstance instance{};
   zelstr_test::CallDriver(&ZelMain, ZEL_CODE_COLD_START, &instance);
   GateDefinition gate{};
-  gate.addressString = kGate;
+  gate.addressString = address;
   gate.gateType = ZEL_GATE_TYPE_STRING;
   if (zelstr_test::CallDriver(&ZelMain, ZEL_CODE_SINGLE_PARSE, &instance, 2, &gate) != 0) {
     state.SkipWithError("SingleParse refused the gate");
@@ -181,7 +190,7 @@ void StandIn(benchmark::State& state) {
   }
   char value[ZEL_VALUE_BUFFER_SIZE] = {};
   GateAccess access{};
-  access.addressString = kGate;
+  access.addressString = address;
   access.targetNumber = gate.targetNumber;
   access.sizeWord = gate.sizeWord;
   access.valueBuffer = value;
@@ -199,6 +208,65 @@ void StandIn(benchmark::State& state) {
   if (std::strcmp(value, kText) != 0) state.SkipWithError("the reads gave another text");
   OrlSimReset();
 }
+
+void StandIn(benchmark::State& state) { ReadThroughDriver(state, Url(), kGate); }
+
+#ifdef ZELSTR_WITH_S7
+// ---- The S7 readers: snap7's server, a bare snap7 client and the stand-in's S7 target --------
+
+constexpr int kBlock = 6;
+constexpr char kS7Gate[] = "DB6.DBB003801";  // width 8: 80 one-byte elements from DB6.DBB0
+
+Server s7Server;
+
+// Serves data block 6 until it is killed.
+[[noreturn]] void ServeS7(uint16_t port) {
+  static uint8_t block[2 * kRegisters];
+  std::memcpy(block, kText, sizeof(block));
+  S7Object s7 = Srv_Create();
+  Srv_SetMask(s7, mkEvent, 0);
+  Srv_SetMask(s7, mkLog, 0);
+  Srv_RegisterArea(s7, srvAreaDB, kBlock, block, sizeof(block));
+  Srv_SetParam(s7, p_u16_LocalPort, &port);
+  if (Srv_StartTo(s7, "127.0.0.1") != 0) _exit(1);
+  for (;;) pause();
+}
+
+Server StartS7Server() {
+  Server started;
+  started.port = FreePort();
+  started.pid = fork();
+  if (started.pid == 0) {
+    PinTo(true);
+    ServeS7(static_cast<uint16_t>(started.port));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return started;
+}
+
+std::string S7Url() { return "s7://127.0.0.1:" + std::to_string(s7Server.port); }
+
+void S7BareClient(benchmark::State& state) {
+  S7Object client = Cli_Create();
+  uint16_t port = static_cast<uint16_t>(s7Server.port);
+  Cli_SetParam(client, p_u16_RemotePort, &port);
+  if (Cli_ConnectTo(client, "127.0.0.1", 0, 1) != 0) state.SkipWithError("no connection");
+  uint8_t bytes[2 * kRegisters];
+  const double user = zelstr_bench::ThreadUserNs();
+  for (auto _ : state) {
+    if (Cli_DBRead(client, kBlock, 0, sizeof(bytes), bytes) != 0) {
+      state.SkipWithError("a read failed");
+      break;
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  CountUserTime(state, user);
+  Cli_Disconnect(client);
+  Cli_Destroy(&client);
+}
+
+void S7StandIn(benchmark::State& state) { ReadThroughDriver(state, S7Url(), kS7Gate); }
+#endif
 
 // Runs zelhost run --quiet on a scenario of reads 'read' lines, the gate's target attached by
 // --target.
@@ -242,15 +310,18 @@ void ZelhostLine(benchmark::State& state) {
 int PrintTable(const zelstr_bench::TimedReporter& reporter) {
   reporter.PrintTimes("per read", "us", 1e3);
   const std::map<std::string, double>& cpu = reporter.Cpu();
-  const auto floor = cpu.find("LiveRead/Floor/BareClient");
-  if (floor == cpu.end()) return 1;
   std::map<std::string, double> judged;
-  for (const auto& [name, ns] : cpu) {
-    if (name == floor->first) continue;
-    const std::string reader = name.substr(std::strlen("LiveRead/"));
-    judged["LiveRead/" + reader] = ns;
-    judged["LiveRead/Floor/" + reader] = floor->second;
+  for (const std::string group : {"LiveRead/", "S7Read/"}) {
+    const auto floor = cpu.find(group + "Floor/BareClient");
+    if (floor == cpu.end()) continue;
+    for (const auto& [name, ns] : cpu) {
+      if (name == floor->first || name.rfind(group, 0) != 0) continue;
+      const std::string reader = name.substr(group.size());
+      judged[group + reader] = ns;
+      judged[group + "Floor/" + reader] = floor->second;
+    }
   }
+  if (judged.empty()) return 1;
   return zelstr_bench::PrintRatios(judged, zelstr_bench::Measure::kCpuTime);
 }
 
@@ -263,6 +334,9 @@ int main(int argc, char** argv) {
   }
   if (const char* other = std::getenv("ZELSTR_BENCH_ZELHOST")) zelhost = other;
   server = StartServer();
+#ifdef ZELSTR_WITH_S7
+  s7Server = StartS7Server();
+#endif
   // Fifteen repetitions of each reader, the least judged. The load of the machine drifts: the
   // repetitions take turns in a random order, so that a drift falls on every reader alike.
   std::vector<std::string> defaults = {"--benchmark_repetitions=15", "--benchmark_min_time=0.2",
@@ -277,9 +351,18 @@ int main(int argc, char** argv) {
       ->Iterations(1)
       ->UseManualTime()
       ->Unit(benchmark::kMicrosecond);
+#ifdef ZELSTR_WITH_S7
+  zelstr_bench::WithLeast(benchmark::RegisterBenchmark("S7Read/Floor/BareClient", S7BareClient))
+      ->Unit(benchmark::kMicrosecond);
+  zelstr_bench::WithLeast(benchmark::RegisterBenchmark("S7Read/Stand-in", S7StandIn))
+      ->Unit(benchmark::kMicrosecond);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     StopServer(server);
+#ifdef ZELSTR_WITH_S7
+    StopServer(s7Server);
+#endif
     return 1;
   }
   zelstr_bench::TimedReporter reporter;
@@ -287,6 +370,9 @@ int main(int argc, char** argv) {
   const int missed = PrintTable(reporter);
   benchmark::Shutdown();
   StopServer(server);
+#ifdef ZELSTR_WITH_S7
+  StopServer(s7Server);
+#endif
   std::printf("%d aims missed\n", missed);
   // Times wander with the machine's load: a missed aim is shown, not an error; a reader that
   // failed is one.

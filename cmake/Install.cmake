@@ -1,18 +1,18 @@
 # What a release holds, and CPack's settings for it.
 #   Windows (ZIP): ZELSTR.dll, INSTALL.txt and README.txt at the top; zelhost.exe, the stand-in
-#     ORLKIT.dll and libmodbus-5.dll it needs, the examples, the docs its help cites and
-#     libmodbus's licence in tools/, apart from what goes into the host. Every text file has
-#     CR LF line ends.
+#     ORLKIT.dll and the libmodbus-5.dll and snap7.dll it needs, the examples, the docs its help
+#     cites and the libraries' licences in tools/, apart from what goes into the host. Every
+#     text file has CR LF line ends.
 #   Linux (TGZ): the GNU layout, lib/libzelstr.so, bin/zelhost that finds its libraries
-#     relative to itself, lib/libmodbus.so.5, share/doc/zelstr/ with the README, the docs its
-#     help cites, the examples and libmodbus's licence.
+#     relative to itself, lib/libmodbus.so.5 and lib/libsnap7.so, share/doc/zelstr/ with the
+#     README, the docs its help cites, the examples and the libraries' licences.
 # With ZELSTR_RELEASE on a Linux build, a mingw sub-build in win32/ makes the Windows
 # package's contents, and win32/CPackConfig.cmake packages them.
 include(GNUInstallDirs)
 
 set(ZELSTR_EXAMPLES examples/ZELSTR.INT examples/gates.txt examples/plant.zel)
 # The documents that zelhost's help cites as docs/NAME.
-set(ZELSTR_TOOL_DOCS docs/scenario.md docs/json.md docs/modbus.md docs/swaps.md)
+set(ZELSTR_TOOL_DOCS docs/scenario.md docs/json.md docs/modbus.md docs/s7.md docs/swaps.md)
 
 # zelstr_crlf_copy(SOURCE DESTINATION): a text file with CR LF line ends, as Windows editors
 # expect, made at configure time (configure_file would replace @NAME@ in it).
@@ -52,6 +52,17 @@ if(WIN32)
                     ${package_text}/licenses/libmodbus-COPYING.LESSER.txt
               DESTINATION ${ZELSTR_TOOLS_DIR}/licenses)
     endif()
+    if(ZELSTR_WITH_S7)
+      # snap7 (LGPL 3) as its own DLL beside the stand-in, with its licence texts.
+      configure_file(docs/snap7.txt ${package_text}/licenses/snap7.txt NEWLINE_STYLE CRLF @ONLY)
+      zelstr_crlf_copy(${ZELSTR_SNAP7_SOURCE_DIR}/lgpl-3.0.txt
+                       ${package_text}/licenses/snap7-lgpl-3.0.txt)
+      zelstr_crlf_copy(${ZELSTR_SNAP7_SOURCE_DIR}/gpl.txt ${package_text}/licenses/snap7-gpl-3.0.txt)
+      install(TARGETS snap7 RUNTIME DESTINATION ${ZELSTR_TOOLS_DIR})
+      install(FILES ${package_text}/licenses/snap7.txt ${package_text}/licenses/snap7-lgpl-3.0.txt
+                    ${package_text}/licenses/snap7-gpl-3.0.txt
+              DESTINATION ${ZELSTR_TOOLS_DIR}/licenses)
+    endif()
   endif()
   set(CPACK_GENERATOR ZIP)
   set(ZELSTR_PACKAGE_PLATFORM win32)
@@ -77,6 +88,17 @@ else()
     install(FILES /usr/share/doc/libmodbus5/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses
             RENAME libmodbus-copyright)
     install(FILES /usr/share/common-licenses/LGPL-2.1 DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses)
+  endif()
+  if(ZELSTR_WITH_S7 AND TARGET zelhost)
+    # snap7 (LGPL 3), built here, as its own library beside the stand-in, with its licence texts.
+    install(TARGETS snap7 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    configure_file(docs/snap7.txt ${CMAKE_CURRENT_BINARY_DIR}/package-text/snap7.txt @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/package-text/snap7.txt
+            DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses)
+    install(FILES ${ZELSTR_SNAP7_SOURCE_DIR}/lgpl-3.0.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses
+            RENAME snap7-lgpl-3.0.txt)
+    install(FILES ${ZELSTR_SNAP7_SOURCE_DIR}/gpl.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses
+            RENAME snap7-gpl-3.0.txt)
   endif()
   set(CPACK_GENERATOR TGZ)
   string(TOLOWER "linux-${CMAKE_SYSTEM_PROCESSOR}" ZELSTR_PACKAGE_PLATFORM)
