@@ -1,6 +1,7 @@
 // zelhost's own pieces: it runs only with the stand-in host library of its own release.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
 #include "zelhost/model/plausibility.h"
+#include "zelhost/reports/byte_picture.h"
+#include "zelhost/reports/html_text.h"
 #include "zelhost/reports/json_output.h"
 #include "zelhost/scenario/scenario_lexer.h"
 #include "zelhost/session/driver_loader.h"
@@ -18,6 +21,7 @@
 #include "zelhost/session/scratch_directory.h"
 #include "zelhost/text/hex_dump.h"
 #include "zelhost/text/text_format.h"
+#include "zelstr_rules.h"
 
 namespace {
 
@@ -496,3 +500,62 @@ TEST(HexDump, ReadsPlainHexAndCommonDumps) {
 }
 
 }  // namespace
+
+// The report's picture draws each byte where the driver's own exchanges put it, NULs and the
+// point where an exchange stops included: followed on positions, the exchanges give the
+// driver's result on random buffers of every element size and swap code, both ways.
+TEST(ReportPicture, FollowsTheDriversExchanges) {
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 2000; ++round) {
+    char data[ZEL_VALUE_BUFFER_SIZE] = {};
+    for (uint32_t i = 0; i < ZEL_MAX_STRING_LENGTH; ++i) {
+      // Mostly letters, with a NUL now and then, so that the exchanges stop anywhere.
+      data[i] = random() % 23 == 0 ? '\0' : static_cast<char>('A' + random() % 26);
+    }
+    for (const uint32_t size : {1u, 2u, 4u}) {
+      for (unsigned code = 0; code < 4; ++code) {
+        for (const bool toHost : {true, false}) {
+          char driver[ZEL_VALUE_BUFFER_SIZE];
+          std::copy(data, data + sizeof(data), driver);
+          const zelstr::Exchanges exchanges = zelstr::ExchangesFor(size, code);
+          if (toHost) {
+            zelstr::ToHostOrder(exchanges, driver);
+          } else {
+            zelstr::ToTargetOrder(exchanges, driver);
+          }
+          uint8_t from[ZEL_MAX_STRING_LENGTH];
+          zelhost::ExchangedFrom(reinterpret_cast<const uint8_t*>(data), size, code, toHost, from);
+          for (uint32_t k = 0; k < ZEL_MAX_STRING_LENGTH; ++k) {
+            ASSERT_EQ(driver[k], data[from[k]])
+                << "round " << round << ", size " << size << ", code " << code
+                << (toHost ? ", to the host" : ", to the target") << ", byte " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Text from outside is shown, never taken for markup, and the page stays valid UTF-8.
+TEST(ReportText, EscapesMarkupAndShowsWhatIsNotUtf8) {
+  struct Case {
+    std::string text;
+    std::string html;
+  } const cases[] = {
+      {"<script>a&b</script>", "&lt;script&gt;a&amp;b&lt;/script&gt;"},
+      {"\"quoted\" 'single'", "&quot;quoted&quot; &#39;single&#39;"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"\xFF", "<span class=\"raw\">\\xFF</span>"},
+      {"\xC3(", "<span class=\"raw\">\\xC3</span>("},  // cut short
+      {"\xC0\xAF", "<span class=\"raw\">\\xC0</span><span class=\"raw\">\\xAF</span>"},  // overlong
+      {"\xED\xA0\x80",
+       "<span class=\"raw\">\\xED</span><span class=\"raw\">\\xA0</span>"
+       "<span class=\"raw\">\\x80</span>"},  // a surrogate
+      {std::string("a\0b\n", 4),
+       "a<span class=\"raw\">\\x00</span>b<span class=\"raw\">\\x0A</span>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(zelhost::HtmlText(c.text), c.html);
+  }
+}

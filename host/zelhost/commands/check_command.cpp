@@ -13,6 +13,7 @@
 #include "zelhost/analysis/int_file_lint.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
+#include "zelhost/reports/check_page.h"
 #include "zelhost/reports/check_report.h"
 #include "zelhost/session/host_session.h"
 #include "zelhost/session/live_targets.h"
@@ -105,6 +106,7 @@ const OptionTable<CheckSettings> kCheckOptions = {
      }},
     QuietRow<CheckSettings>("print only findings, warnings and the summary"),
     JsonRow<CheckSettings>(),
+    ReportRow<CheckSettings>(),
 };
 constexpr char kOperands[] = "[ADDRESS...]";
 
@@ -192,6 +194,11 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
                              facts.faults};
   CheckReport report(options.quiet, options.json);
   report.ColdStart(start);
+  std::optional<CheckPage> page;
+  if (!options.report.empty()) {
+    page.emplace(options.report, DriverName(session));
+    page->ColdStart(start, facts);
+  }
   CheckSummary summary;
   summary.readLive = options.readLive;
   summary.coldStartFaults = start.outcome.MessageCount(ZEL_CLASS_FAULT);
@@ -214,6 +221,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
     conflicts.Add(gate);
     report.Gate(gate);
+    if (page) page->Gate(gate);
   };
   std::vector<std::string> emptyLists;
   std::vector<std::string> namedBadLines;
@@ -259,6 +267,10 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
                         summary.badLines > 0 || summary.unreadTargets > 0;
   const int status = findings ? kFindings : kClean;
   report.Finish(warnings, summary, status);
+  if (std::string why; page && !page->Finish(warnings, summary, status, why)) {
+    std::cerr << "zelhost check: " << why << "\n";
+    return kCannotRun;
+  }
   return status;
 }
 

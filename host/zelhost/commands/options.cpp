@@ -19,6 +19,11 @@ const OptionText kTimeoutText = {
     "--timeout", "MS", "how long a live target's connect or answer may take (default 1000)", false};
 const OptionText kJsonText = {"--json", nullptr, "print one JSON document instead (docs/json.md)",
                               false};
+const OptionText kReportText = {
+    "--report", "FILE.html",
+    "also write the results as one HTML page to FILE.html, to open in a browser\n"
+    "and file with the plant's records (docs/report.md)",
+    false};
 
 namespace {
 

@@ -42,6 +42,7 @@ struct CommonSettings {
   LiveOptions live;
   bool quiet = false;
   bool json = false;
+  std::string report;  // --report: the HTML report's path; "" for none
   std::vector<std::string> operands;
   void TakeOperand(const std::string& operand) { operands.push_back(operand); }
 };
@@ -121,6 +122,7 @@ class CannotRun {
 extern const OptionText kTargetText;
 extern const OptionText kTimeoutText;
 extern const OptionText kJsonText;
+extern const OptionText kReportText;
 
 template <typename Settings>
 OptionRow<Settings> TargetRow() {
@@ -149,6 +151,18 @@ template <typename Settings>
 OptionRow<Settings> JsonRow() {
   return {kJsonText, [](Settings& settings, const std::string&, std::string&) {
             settings.json = true;
+            return true;
+          }};
+}
+
+template <typename Settings>
+OptionRow<Settings> ReportRow() {
+  return {kReportText, [](Settings& settings, const std::string& value, std::string& why) {
+            if (value.empty()) {
+              why = "--report takes the path of the HTML file to write";
+              return false;
+            }
+            settings.report = value;
             return true;
           }};
 }

@@ -4,13 +4,17 @@
 // no scenario to read.
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
+#include "zelhost/reports/exit_status.h"
+#include "zelhost/reports/run_page.h"
 #include "zelhost/reports/run_report.h"
 #include "zelhost/scenario/scenario_language.h"
 #include "zelhost/scenario/scenario_run.h"
+#include "zelhost/session/host_session.h"
 
 namespace zelhost {
 namespace {
@@ -22,6 +26,7 @@ const OptionTable<RunSettings> kRunOptions = {
     TimeoutRow<RunSettings>(),
     QuietRow<RunSettings>("print only findings and the summary"),
     JsonRow<RunSettings>(),
+    ReportRow<RunSettings>(),
 };
 constexpr char kOperands[] = "SCENARIO|-";
 
@@ -55,20 +60,35 @@ int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   OrlSimReset();
   OrlSimSetEcho(0);
   if (!AttachLiveTargets(settings.live, why)) return cannot.Say(why);
-  if (path == "-") {  // the scenario comes on standard input; its folder is the current one
-    RunReport report("(standard input)", settings.quiet, settings.json);
-    ScenarioRun(zelMain, ".", settings.live.timeoutMs, report).Run(std::cin);
-    return report.Finish();
-  }
+  const bool fromInput = path == "-";  // its folder is then the current one
   std::error_code error;
-  std::ifstream file(path, std::ios::binary);
-  if (!std::filesystem::is_regular_file(path, error) || !file) {
-    return cannot.Say("cannot read " + QuotePath(path) + " (no such file, or not a file)");
+  std::ifstream file;
+  if (!fromInput) {
+    file.open(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, error) || !file) {
+      return cannot.Say("cannot read " + QuotePath(path) + " (no such file, or not a file)");
+    }
   }
-  RunReport report(EscapePath(path), settings.quiet, settings.json);
-  ScenarioRun(zelMain, std::filesystem::path(path).parent_path(), settings.live.timeoutMs, report)
-      .Run(file);
-  return report.Finish();
+  const std::string name = fromInput ? "(standard input)" : EscapePath(path);
+  RunReport report(name, settings.quiet, settings.json);
+  std::optional<RunPage> page;
+  if (!settings.report.empty()) {
+    HostSession probe(zelMain);
+    page.emplace(settings.report, name, DriverName(probe));
+    report.Feed(&*page);
+  }
+  ScenarioRun(zelMain, fromInput ? "." : std::filesystem::path(path).parent_path(),
+              settings.live.timeoutMs, report)
+      .Run(fromInput ? std::cin : file);
+  const int status = report.Finish();
+  const RunPage::Counts counts{report.Requests(), report.Expectations(),
+                               report.FailedExpectations(), report.Findings(),
+                               report.WarningCount()};
+  if (page && !page->Finish(status, counts, why)) {
+    std::cerr << "zelhost run: " << why << "\n";
+    return kCannotRun;
+  }
+  return status;
 }
 
 }  // namespace zelhost

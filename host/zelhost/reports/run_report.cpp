@@ -6,6 +6,7 @@
 #include "zelhost/analysis/bytes_moved.h"
 #include "zelhost/reports/driver_messages.h"
 #include "zelhost/reports/exit_status.h"
+#include "zelhost/reports/run_page.h"
 #include "zelstr_rules.h"
 
 namespace zelhost {
@@ -144,6 +145,7 @@ RunReport::RunReport(std::string name, bool quiet, bool json)
 }
 
 void RunReport::Echo(const std::string& line) {
+  if (page_ != nullptr) page_->Line(line);
   if (!quiet_) std::cout << "> " << EscapeCut(line, line.size()) << "\n";
 }
 
@@ -151,6 +153,7 @@ void RunReport::Say(const std::string& text) const { std::cout << "  " << text <
 
 void RunReport::Request(RequestRecord record) {
   ++requests_;
+  if (page_ != nullptr) page_->Request(record);
   if (json_) {
     WriteRequest(record, streamed_->Element());
   } else if (!quiet_) {
@@ -159,6 +162,7 @@ void RunReport::Request(RequestRecord record) {
 }
 
 void RunReport::Note(const NoteRecord& note) {
+  if (page_ != nullptr) page_->Note(note);
   if (json_) {
     Json entry = {{"line", note.line}, {"command", note.command}};
     if (note.command == "echo") {
@@ -189,6 +193,7 @@ void RunReport::Note(const NoteRecord& note) {
 }
 
 void RunReport::Warn(std::size_t line, const std::string& what) {
+  if (page_ != nullptr) page_->Warn(line, what);
   if (!json_) std::cout << "  warning: " << what << "\n";
   Listed(warningList_, {{"line", line}, {"text", what}});
   ++warnings_;
@@ -199,11 +204,15 @@ void RunReport::Finding(std::size_t line, const std::string& what) {
   std::cerr << name_ << (line > 0 ? ":" + std::to_string(line) : "") << ": " << what << "\n";
   Listed(findingList_, {{"line", line > 0 ? Json(line) : Json(nullptr)}, {"text", what}});
   ++findings_;
+  if (page_ != nullptr) page_->Finding(line, what);
 }
 
 void RunReport::Expectation(std::size_t line, bool met, const std::string& wanted,
                             const std::string& came) {
   ++expectations_;
+  if (!met) ++failed_;
+  // A failed one reaches the page as the finding it makes.
+  if (page_ != nullptr && met) page_->Expectation(line, met, wanted, came);
   Listed(expectationList_, {{"line", line}, {"met", met}, {"expected", wanted}, {"got", came}});
   if (!met) {
     Finding(line, "expected " + wanted + ", got " + came);
@@ -213,6 +222,7 @@ void RunReport::Expectation(std::size_t line, bool met, const std::string& wante
 }
 
 void RunReport::Stopped(std::size_t line, const std::string& why) {
+  if (page_ != nullptr) page_->Stopped(line, why);
   std::cout.flush();
   std::cerr << name_ << ":" << line << ": " << why << "\n";
   error_ = {{"line", line}, {"text", why}};

@@ -70,9 +70,19 @@ struct NoteRecord {
   bool crlf = false;      // intfile
 };
 
+class RunPage;
+
 class RunReport {
  public:
   RunReport(std::string name, bool quiet, bool json);
+  // Also feeds page (--report) with every record; the caller writes it after Finish.
+  void Feed(RunPage* page) { page_ = page; }
+  // What the page's summary counts.
+  std::size_t Requests() const { return requests_; }
+  std::size_t Expectations() const { return expectations_; }
+  std::size_t FailedExpectations() const { return failed_; }
+  std::size_t Findings() const { return findings_; }
+  std::size_t WarningCount() const { return warnings_; }
 
   // A line of the scenario, echoed before its step's lines ("> text").
   void Echo(const std::string& line);
@@ -110,7 +120,9 @@ class RunReport {
   std::size_t warnings_ = 0;
   std::size_t requests_ = 0;
   std::size_t expectations_ = 0;
+  std::size_t failed_ = 0;
   bool stopped_ = false;
+  RunPage* page_ = nullptr;
 };
 
 }  // namespace zelhost

@@ -123,4 +123,13 @@ Bytes TargetBytes(const CallOutcome& outcome) {
   return Bytes(call.bytes, call.bytes + call.moved);
 }
 
+std::string DriverName(HostSession& session) {
+  DriverInfo info{};
+  session.Call(ZEL_CODE_GET_ZEL_INFO, &info);
+  if (info.nameBlock == nullptr) return "";
+  const std::string name = info.nameBlock;
+  const std::string description = info.nameBlock + name.size() + 1;
+  return description.empty() ? name : name + ": " + description;
+}
+
 }  // namespace zelhost

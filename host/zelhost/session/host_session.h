@@ -46,6 +46,11 @@ struct HostGate {
   bool accepted = false;
 };
 
+class HostSession;
+
+// What GetZelInfo says the loaded driver is: "NAME: DESCRIPTION" ("" when it says nothing).
+std::string DriverName(HostSession& session);
+
 class HostSession {
  public:
   explicit HostSession(ZelMainFunction zelMain) : zelMain_(zelMain) {}
