@@ -12,7 +12,8 @@ include(GNUInstallDirs)
 
 set(ZELSTR_EXAMPLES examples/ZELSTR.INT examples/gates.txt examples/plant.zel)
 # The documents that zelhost's help cites as docs/NAME.
-set(ZELSTR_TOOL_DOCS docs/scenario.md docs/json.md docs/modbus.md docs/s7.md docs/swaps.md)
+set(ZELSTR_TOOL_DOCS docs/scenario.md docs/json.md docs/modbus.md docs/s7.md docs/swaps.md
+                     docs/report.md)
 
 # zelstr_crlf_copy(SOURCE DESTINATION): a text file with CR LF line ends, as Windows editors
 # expect, made at configure time (configure_file would replace @NAME@ in it).
@@ -39,7 +40,7 @@ if(WIN32)
     list(TRANSFORM ZELSTR_EXAMPLES PREPEND ${package_text}/ OUTPUT_VARIABLE examples)
     list(TRANSFORM ZELSTR_TOOL_DOCS PREPEND ${package_text}/ OUTPUT_VARIABLE tool_docs)
     install(FILES ${examples} DESTINATION ${ZELSTR_TOOLS_DIR}/examples)
-    install(FILES ${tool_docs} DESTINATION ${ZELSTR_TOOLS_DIR}/docs)
+    install(FILES ${tool_docs} docs/report.png DESTINATION ${ZELSTR_TOOLS_DIR}/docs)
     if(ZELSTR_WITH_MODBUS)
       # libmodbus (LGPL 2.1) as its own DLL beside the stand-in, with its licence, so that a
       # user can replace it.
@@ -72,7 +73,8 @@ else()
     install(TARGETS zelhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
   install(FILES docs/README.linux.txt DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.txt)
-  install(FILES docs/INSTALL.txt ${ZELSTR_TOOL_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES docs/INSTALL.txt ${ZELSTR_TOOL_DOCS} docs/report.png
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${ZELSTR_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   if(ZELSTR_WITH_MODBUS AND LIBMODBUS_FOUND)
     # Debian's libmodbus (LGPL 2.1) goes along as its shared library, found beside the

@@ -12,6 +12,7 @@
 #            (scripts/build-mingw-libmodbus.sh, with dpkg-dev, autoconf, automake, libtool)
 #   model    the word lists that zelhost's plausibility model is derived from, so that a test
 #            derives it again and compares it with the tables in host/zelhost/model/
+#   report   chromium, which opens zelhost's HTML reports headless in their tests
 #   s7       snap7's sources from npm (scripts/fetch-snap7-source.sh; npm installed if missing)
 #            and nodes7, an S7 client that reads the S7 tests' writes back
 # With --native only what the native build and the example need: the compiler, CMake, Ninja,
@@ -45,7 +46,7 @@ native_packages=(g++ cmake ninja-build pkg-config googletest libgtest-dev nlohma
 other_packages=(g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i686 clang
                 libclang-rt-14-dev clang-format-14 libbenchmark-dev python3-pymodbus
                 python3-serial-asyncio python3-serial socat mbpoll dpkg-dev autoconf automake libtool
-                wamerican wngerman wfrench wspanish witalian)
+                wamerican wngerman wfrench wspanish witalian chromium)
 packages=("${native_packages[@]}")
 [ "$native_only" = 1 ] || packages+=("${other_packages[@]}")
 # Installed, not merely known: a package removed with its configuration kept is still known.

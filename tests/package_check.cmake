@@ -34,7 +34,7 @@ if(KIND STREQUAL "linux")
           share/doc/zelstr/json.md share/doc/zelstr/modbus.md share/doc/zelstr/swaps.md
           share/doc/zelstr/examples/plant.zel
           share/doc/zelstr/licenses/libmodbus.txt share/doc/zelstr/licenses/LGPL-2.1
-          share/doc/zelstr/s7.md)
+          share/doc/zelstr/s7.md share/doc/zelstr/report.md share/doc/zelstr/report.png)
   if(S7_SERVER)
     require(lib/libsnap7.so share/doc/zelstr/licenses/snap7.txt
             share/doc/zelstr/licenses/snap7-lgpl-3.0.txt share/doc/zelstr/licenses/snap7-gpl-3.0.txt)
@@ -61,7 +61,7 @@ else()
           tools/examples/gates.txt tools/docs/scenario.md tools/docs/json.md tools/docs/modbus.md
           tools/docs/swaps.md
           tools/licenses/libmodbus.txt tools/licenses/libmodbus-COPYING.LESSER.txt
-          tools/docs/s7.md)
+          tools/docs/s7.md tools/docs/report.md tools/docs/report.png)
   if(S7_SERVER)
     require(tools/snap7.dll tools/licenses/snap7.txt tools/licenses/snap7-lgpl-3.0.txt
             tools/licenses/snap7-gpl-3.0.txt)
@@ -104,6 +104,20 @@ execute_process(
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the packaged zelhost does not run the example as the build tree's does")
+endif()
+
+# The zip's zelhost.exe writes the example check's HTML report as the build tree's zelhost does.
+if(KIND STREQUAL "win32")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DEMULATOR=${emulator}
+            "-DARGS=check;--dir;examples;--gates;examples/gates.txt"
+            -DPAGE=${UNPACK}/example_check.html -DGOLDEN=${SOURCE}/tests/golden/example_check.html
+            -DWORKDIR=${workdir} -P ${SOURCE}/tests/report_golden.cmake
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the packaged zelhost.exe does not write the example's report as the "
+                        "build tree's does")
+  endif()
 endif()
 
 # A live read: holding registers 100 to 104 of the test server hold "BATCH-0042".
