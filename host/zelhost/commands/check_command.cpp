@@ -221,7 +221,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
     conflicts.Add(gate);
     report.Gate(gate);
-    if (page) page->Gate(gate);
+    if (page) page->Gate(gate, warnings);
   };
   std::vector<std::string> emptyLists;
   std::vector<std::string> namedBadLines;

@@ -15,6 +15,10 @@ namespace zelhost {
 namespace {
 
 constexpr std::size_t kIntLinesKept = 10000;
+// A page stays one that a browser opens: the table holds the first gates, and the first of
+// them have pictures.
+constexpr std::size_t kGatesShown = 10000;
+constexpr std::size_t kGatesPictured = 1000;
 constexpr std::size_t kIntLineShown = 200;
 
 std::string Span(const std::string& cssClass, const std::string& title, const std::string& text) {
@@ -119,7 +123,14 @@ void CheckPage::ColdStart(const ColdStartFacts& start, const IntFileFacts& facts
   }
 }
 
-void CheckPage::Gate(const GateFacts& gate) { gates_.push_back(gate); }
+void CheckPage::Gate(const GateFacts& gate, const Warnings& warnings) {
+  if (++gates_ > kGatesShown) return;
+  std::vector<const Warning*> warned;
+  for (const Warning& warning : warnings.Shown()) {
+    if (warning.where == gate.line.where) warned.push_back(&warning);
+  }
+  rows_ += GateRows(gate, warned);
+}
 
 std::string CheckPage::GateRows(const GateFacts& gate,
                                 const std::vector<const Warning*>& warned) const {
@@ -160,7 +171,8 @@ std::string CheckPage::GateRows(const GateFacts& gate,
     }
     rows += "</p>";
   }
-  if (gate.Accepted() && !gate.live) {
+  const bool pictured = gates_ <= kGatesPictured;
+  if (gate.Accepted() && !gate.live && pictured) {
     rows += "<p>the exchanges of a read: each host byte and the target byte it comes from</p>" +
             BytePicture({{}, gate.length, gate.size, gate.swapCode, {}, true});
   }
@@ -185,7 +197,9 @@ std::string CheckPage::GateRows(const GateFacts& gate,
           (read.partly.empty() ? ""
                                : " <span class=\"warn\">(" + HtmlText(read.partly) + ")</span>") +
           "</p>";
-      rows += BytePicture({read.targetBytes, gate.length, gate.size, gate.swapCode, host});
+      if (pictured) {
+        rows += BytePicture({read.targetBytes, gate.length, gate.size, gate.swapCode, host});
+      }
       if (read.proposal) {
         const Proposal& proposal = *read.proposal;
         rows += "<p>proposed (" + HtmlText(read.proposalKind) + "): <code>" +
@@ -243,14 +257,15 @@ bool CheckPage::Finish(const Warnings& warnings, const CheckSummary& summary, in
       "proposals\"><thead><tr><th>gate</th><th>address string</th>"
       "<th>from</th><th>target</th><th>length</th><th>element size</th><th>swap code</th>"
       "</tr></thead>";
-  for (const GateFacts& gate : gates_) {
-    std::vector<const Warning*> warned;
-    for (const Warning& warning : warnings.Shown()) {
-      if (warning.where == gate.line.where) warned.push_back(&warning);
-    }
-    body += GateRows(gate, warned);
+  body += rows_ + "</table>";
+  if (gates_ > kGatesPictured) {
+    body += "<p>Pictures are drawn for the first " + std::to_string(kGatesPictured) + " gates.</p>";
   }
-  body += "</table>";
+  if (gates_ > kGatesShown) {
+    body += "<p class=\"warn\">The table shows the first " + std::to_string(kGatesShown) +
+            " of the " + std::to_string(gates_) +
+            " gates; the text and the JSON report show them all.</p>";
+  }
   body += "<h2>Warnings</h2>";
   if (warnings.Total() == 0) {
     body += "<p>none</p>";

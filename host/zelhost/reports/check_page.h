@@ -23,7 +23,8 @@ class CheckPage {
   CheckPage(std::filesystem::path path, std::string driver);
 
   void ColdStart(const ColdStartFacts& start, const IntFileFacts& facts);
-  void Gate(const GateFacts& gate);
+  // A gate, with the warnings about it so far (those whose place is the gate's).
+  void Gate(const GateFacts& gate, const Warnings& warnings);
   // Writes the page; false with why.
   bool Finish(const Warnings& warnings, const CheckSummary& summary, int status, std::string& why);
 
@@ -39,7 +40,8 @@ class CheckPage {
   std::string swapCodes_;
   std::vector<std::string> coldStartMessages_;  // markup: each message, and a fault's why
   std::vector<std::string> coldStartNotes_;     // markup
-  std::vector<GateFacts> gates_;
+  std::size_t gates_ = 0;
+  std::string rows_;  // the table's rows so far
 };
 
 // The address string as markup, its fields marked as the driver reads them at width: the

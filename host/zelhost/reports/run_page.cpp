@@ -11,6 +11,11 @@
 namespace zelhost {
 namespace {
 
+// A page stays one that a browser opens: the first lines of a scenario, and pictures of its
+// first transfers.
+constexpr std::size_t kLinesShown = 10000;
+constexpr std::size_t kPictured = 1000;
+
 std::string Code(const std::string& text) { return "<code>" + HtmlText(text) + "</code>"; }
 
 std::string SwapCodes(const DriverInstance& instance) {
@@ -27,8 +32,10 @@ std::string SwapCodes(const DriverInstance& instance) {
 RunPage::RunPage(std::filesystem::path path, std::string scenario, std::string driver)
     : path_(std::move(path)), scenario_(std::move(scenario)), driver_(std::move(driver)) {}
 
+bool RunPage::Shown() const { return lineNumber_ <= kLinesShown; }
+
 void RunPage::CloseLine() {
-  if (lineNumber_ == 0 && open_.empty()) return;
+  if ((lineNumber_ == 0 && open_.empty()) || !Shown()) return;
   rows_ += "<tbody class=\"" + openKinds_ + "\"><tr><td>" +
            (lineNumber_ > 0 ? std::to_string(lineNumber_) : std::string()) + "</td><td>" + open_ +
            "</td></tr></tbody>";
@@ -43,6 +50,17 @@ void RunPage::Line(const std::string& text) {
 }
 
 void RunPage::Request(const RequestRecord& record) {
+  if (record.instance) {
+    width_ = record.instance->gasLength;
+    coldStart_ = "width " + std::to_string(record.instance->gasLength) + ", swap codes " +
+                 SwapCodes(*record.instance);
+  }
+  if (const auto& gate = record.decoded) {
+    gates_[*record.gate] = *gate;
+  } else if (record.gate) {
+    gates_.erase(*record.gate);
+  }
+  if (!Shown()) return;
   const CallOutcome& outcome = record.outcome;
   open_ += "<p>" + HtmlText(record.request) + " &#8594; " + std::to_string(outcome.result) + "</p>";
   if (!outcome.messages.empty()) {
@@ -52,25 +70,17 @@ void RunPage::Request(const RequestRecord& record) {
     }
     open_ += "</ul>";
   }
-  if (record.instance) {
-    width_ = record.instance->gasLength;
-    coldStart_ = "width " + std::to_string(record.instance->gasLength) + ", swap codes " +
-                 SwapCodes(*record.instance);
-    open_ += "<p>" + HtmlText(coldStart_) + "</p>";
-  }
+  if (record.instance) open_ += "<p>" + HtmlText(coldStart_) + "</p>";
   if (record.gate) {
     open_ +=
         "<p>gate " + Code(*record.gate) + ": " + AddressMarkup(record.address, width_) + "</p>";
   }
   if (!record.why.empty()) open_ += "<p><b>why:</b> " + HtmlText(record.why) + "</p>";
   if (const auto& gate = record.decoded) {
-    gates_[*record.gate] = *gate;
     open_ += "<p>target " + std::to_string(gate->target) + ", string length " +
              std::to_string(gate->length) + ", element size " + std::to_string(gate->size) +
              ", address part " + Code(gate->addressPart) + ", exchanges " +
              HtmlText(ShowExchanges(gate->size, gate->swapCode)) + "</p>";
-  } else if (record.gate) {
-    gates_.erase(*record.gate);
   }
   if (!record.failureText.empty()) {
     open_ += "<p><b>why:</b> " + HtmlText(record.failureText) + "</p>";
@@ -86,7 +96,7 @@ void RunPage::Request(const RequestRecord& record) {
                            transfer->length)
              : "";
     if (!partly.empty()) open_ += "<p class=\"warn\">" + HtmlText(partly) + "</p>";
-    if (found != gates_.end() && (done || transfer->write)) {
+    if (found != gates_.end() && (done || transfer->write) && ++pictures_ <= kPictured) {
       open_ += BytePicture({transfer->targetBytes, transfer->length, found->second.size,
                             found->second.swapCode, transfer->hostBytes, false, transfer->write});
     }
@@ -98,6 +108,7 @@ void RunPage::Request(const RequestRecord& record) {
 }
 
 void RunPage::Note(const NoteRecord& note) {
+  if (!Shown()) return;
   if (note.command == "echo") {
     open_ += "<p>" + HtmlText(note.text) + "</p>";
   } else if (note.command == "show") {
@@ -110,17 +121,20 @@ void RunPage::Note(const NoteRecord& note) {
 }
 
 void RunPage::Warn(std::size_t, const std::string& what) {
+  if (!Shown()) return;
   open_ += "<p class=\"warn\">warning: " + HtmlText(what) + "</p>";
   if (openKinds_.find("warned") == std::string::npos) openKinds_ += " warned";
 }
 
 void RunPage::Finding(std::size_t, const std::string& what) {
+  if (!Shown()) return;
   open_ += "<p class=\"bad\">finding: " + HtmlText(what) + "</p>";
   if (openKinds_.find("failed") == std::string::npos) openKinds_ += " failed";
 }
 
 void RunPage::Expectation(std::size_t, bool met, const std::string& wanted,
                           const std::string& came) {
+  if (!Shown()) return;
   if (met) {
     open_ += "<p class=\"good\">expected " + HtmlText(wanted) + ": ok</p>";
   } else {
@@ -130,6 +144,7 @@ void RunPage::Expectation(std::size_t, bool met, const std::string& wanted,
 }
 
 void RunPage::Stopped(std::size_t, const std::string& why) {
+  if (!Shown()) return;
   open_ += "<p class=\"bad\">the run stopped here: " + HtmlText(why) + "</p>";
   if (openKinds_.find("failed") == std::string::npos) openKinds_ += " failed";
 }
@@ -158,6 +173,14 @@ bool RunPage::Finish(int status, const Counts& counts, std::string& why) {
       "data-narrow=\"failed:failed;warned:with warnings\"><thead><tr><th>line</th>"
       "<th>scenario line and what it did</th></tr></thead>" +
       rows_ + "</table>";
+  if (lineNumber_ > kLinesShown) {
+    body += "<p class=\"warn\">The table shows the first " + std::to_string(kLinesShown) +
+            " of the scenario's " + std::to_string(lineNumber_) +
+            " lines; the text and the JSON report show them all.</p>";
+  }
+  if (pictures_ > kPictured) {
+    body += "<p>Pictures are drawn for the first " + std::to_string(kPictured) + " transfers.</p>";
+  }
   return WritePage(path_, page.Finish(), why);
 }
 

@@ -37,6 +37,7 @@ class RunPage {
 
  private:
   void CloseLine();
+  bool Shown() const;  // the line being filled is within the page's lines
 
   std::filesystem::path path_;
   std::string scenario_;
@@ -47,6 +48,7 @@ class RunPage {
   std::size_t lineNumber_ = 0;
   std::string coldStart_;                     // the last cold start's INT facts, for the summary
   int32_t width_ = 0;                         // the last cold start's width
+  std::size_t pictures_ = 0;                  // transfers drawn
   std::map<std::string, DecodedGate> gates_;  // the accepted gates, by name
 };
 
