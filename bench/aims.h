@@ -31,7 +31,7 @@ struct GrowthAim {
 };
 
 inline constexpr Aim kAims[] = {
-    {"Dispatch/", Measure::kTime, 1.0, 0.0},    {"Parse/", Measure::kInstructions, 0.0, 3.0},
+    {"Dispatch/", Measure::kTime, 1.0, 0.0},    {"Parse/", Measure::kInstructions, 0.0, 2.5},
     {"Transfer/", Measure::kTime, 0.0, 1.5},    {"ColdStart/", Measure::kInstructions, 0.0, 2.5},
     {"LiveRead/", Measure::kCpuTime, 0.0, 1.2}, {"S7Read/", Measure::kCpuTime, 0.0, 1.2},
     {"Json/", Measure::kCpuTime, 0.0, 1.5},

@@ -24,16 +24,66 @@ namespace zelstr {
 constexpr int kNoWidth = 0;
 
 // True for the white space that formatted input skips: blank, tab, LF, VT, FF and CR.
-bool IsFormattedInputSpace(char c);
+inline bool IsFormattedInputSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Skips white space at *cursor.
-void SkipSpace(const char*& cursor);
+inline void SkipSpace(const char*& cursor) {
+  while (IsFormattedInputSpace(*cursor)) ++cursor;
+}
+
+// What the sign and digits of a number gave, before it is made signed or unsigned.
+struct Magnitude {
+  bool negative;
+  bool overflow;  // the digits went beyond 32 bits
+  uint32_t value;
+};
+
+// The sign and digits of a number at *cursor, after its white space: one sign, which counts
+// toward width, then digits until width is used up (no limit when width is kNoWidth) or a
+// non-digit follows. False when no digit was taken. The reading of every number of the driver,
+// inline so that a gate's three fields cost no call each.
+inline bool ReadMagnitude(const char*& cursor, int width, Magnitude& out) {
+  int left = width > 0 ? width : -1;  // -1: no limit
+  out = Magnitude{false, false, 0};
+  if (*cursor == '+' || *cursor == '-') {
+    out.negative = *cursor == '-';
+    ++cursor;
+    if (left > 0) --left;
+  }
+  bool any = false;
+  while (left != 0 && *cursor >= '0' && *cursor <= '9') {
+    const uint64_t next = uint64_t{out.value} * 10u + static_cast<uint32_t>(*cursor - '0');
+    if (next > UINT32_MAX) out.overflow = true;
+    out.value = static_cast<uint32_t>(next);
+    any = true;
+    ++cursor;
+    if (left > 0) --left;
+  }
+  return any;
+}
+
+// "%u" after its white space: ReadUnsigned for a caller that has skipped it already.
+inline bool ReadUnsignedAfterSpace(const char*& cursor, int width, uint32_t& value) {
+  Magnitude m;
+  if (!ReadMagnitude(cursor, width, m)) return false;
+  if (m.overflow) {
+    value = UINT32_MAX;
+  } else {
+    value = m.negative ? 0u - m.value : m.value;
+  }
+  return true;
+}
 
 // "%u" with an optional width. A minus sign negates modulo 2^32 (so "-0" reads 0). A number
 // whose digits exceed 32 bits reads as 4294967295 whatever its sign, so it never wraps into a
 // small value. On success advances *cursor past what was taken; returns false, with cursor
 // unspecified, when no digit was taken.
-bool ReadUnsigned(const char*& cursor, int width, uint32_t& value);
+inline bool ReadUnsigned(const char*& cursor, int width, uint32_t& value) {
+  SkipSpace(cursor);
+  return ReadUnsignedAfterSpace(cursor, width, value);
+}
 
 // "%d" with an optional width. A number beyond 32 bits signed reads as INT32_MAX, or
 // INT32_MIN with a minus sign, so that it never wraps into a small value.
@@ -84,15 +134,56 @@ struct GateAddress {
   std::size_t partEnd;  // the address part: the first width characters without trailing blanks
 };
 
-// Decodes text (NUL-terminated, length characters) at width.
-GateAddress DecodeGateAddress(const char* text, std::size_t length, int32_t width);
-
 // Where the address part of text ends: after its first width characters without their
 // trailing blanks. text holds at least width characters.
 inline std::size_t AddressPartEnd(const char* text, std::size_t width) {
   std::size_t end = width;
   while (end > 0 && text[end - 1] == ' ') --end;
   return end;
+}
+
+// Reads a field of digits columns with "%02u" or "%1u" starting at column; the number may run
+// on into the columns after it, as formatted input does. Its white space is skipped once.
+inline AddressField ReadAddressField(const char* text, int32_t column, int32_t digits) {
+  const char* cursor = text + column;
+  SkipSpace(cursor);
+  AddressField field{false, 0, column, digits, static_cast<int32_t>(cursor - text), 0};
+  field.read = ReadUnsignedAfterSpace(cursor, digits, field.value);
+  field.end = field.read ? static_cast<int32_t>(cursor - text) : field.from;
+  return field;
+}
+
+// Decodes text (NUL-terminated, length characters) at width. Inline, so that the driver, which
+// reads only the values, keeps no column spans that only tools show.
+inline GateAddress DecodeGateAddress(const char* text, std::size_t length, int32_t width) {
+  GateAddress address;
+  address.fault = AddressFault::kLength;
+  address.length = length;
+  address.width = width;
+  address.target = address.stringLength = address.elementSize = AddressField{};
+  address.partEnd = 0;
+  // A width outside 0 to 31 only comes from a record that no cold start prepared; no string
+  // has a length to match it, so the column reads below stay inside the string.
+  if (width < 0 || width > ZEL_GAS_LENGTH_MAX ||
+      length != static_cast<std::size_t>(width + kTrailerColumns)) {
+    return address;
+  }
+  address.fault = AddressFault::kTarget;
+  address.target = ReadAddressField(text, width, 2);
+  if (!address.target.read || address.target.value > ZEL_MAX_TARGET_NUMBER) return address;
+  address.fault = AddressFault::kStringLength;
+  address.stringLength = ReadAddressField(text, width + 2, 2);
+  if (!address.stringLength.read || address.stringLength.value > ZEL_MAX_STRING_LENGTH) {
+    return address;
+  }
+  address.fault = AddressFault::kElementSize;
+  address.elementSize = ReadAddressField(text, width + 4, 1);
+  if (!address.elementSize.read || !ZelIsElementSize(address.elementSize.value)) return address;
+  address.fault = AddressFault::kMultiple;
+  if (address.stringLength.value % address.elementSize.value != 0) return address;
+  address.fault = AddressFault::kNone;
+  address.partEnd = AddressPartEnd(text, static_cast<std::size_t>(width));
+  return address;
 }
 
 // Copies source, of length characters (its strlen), into destination and cuts it to its first
