@@ -45,7 +45,8 @@ missing_for() {
       can_m32 && can_run_i386 || echo "this kernel cannot start 32-bit programs: run scripts/setup-platforms.sh" ;;
     release)
       [ -z "$(missing_for win32-run)" ] || { missing_for win32-run; return; } ;;
-    bench) have g++ && dpkg -s libbenchmark-dev >/dev/null 2>&1 || echo "Google Benchmark missing (package libbenchmark-dev)" ;;
+    bench) have g++ && dpkg -s libbenchmark-dev >/dev/null 2>&1 || { echo "Google Benchmark missing (package libbenchmark-dev)"; return; }
+           have valgrind || echo "valgrind missing (package valgrind), which counts the instructions the aims judge" ;;
     fuzz) have clang++ && can_fuzz || echo "clang++ with libFuzzer missing (packages clang, libclang-rt-14-dev)" ;;
     *) echo "no such leg" ;;
   esac

@@ -44,7 +44,7 @@ apt_quiet() { apt-get -y -q -o Dpkg::Use-Pty=0 "$@" >/dev/null; }
 native_packages=(g++ cmake ninja-build pkg-config googletest libgtest-dev nlohmann-json3-dev
                  libmodbus-dev)
 other_packages=(g++-multilib qemu-user g++-mingw-w64-i686 binutils-mingw-w64-i686 clang
-                libclang-rt-14-dev clang-format-14 libbenchmark-dev python3-pymodbus
+                libclang-rt-14-dev clang-format-14 libbenchmark-dev valgrind python3-pymodbus
                 python3-serial-asyncio python3-serial socat mbpoll dpkg-dev autoconf automake libtool
                 wamerican wngerman wfrench wspanish witalian chromium)
 packages=("${native_packages[@]}")
