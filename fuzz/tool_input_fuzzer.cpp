@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_host.h"
-#include "orlkit/plain_text.h"
+#include "orlkit/grammar/plain_text.h"
 #include "zelhost/model/plausibility.h"
 #include "zelhost/scenario/scenario_lexer.h"
 #include "zelhost/session/scratch_directory.h"

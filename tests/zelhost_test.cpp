@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "orlkit/grammar/plain_text.h"
 #include "orlkit/orlkit_sim.h"
-#include "orlkit/plain_text.h"
 #include "zelhost/analysis/readings.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"

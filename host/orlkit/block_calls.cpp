@@ -5,8 +5,8 @@
 // calls that wait for that same device.
 #include <cstring>
 
-#include "orlkit/sim_state.h"
-#include "orlkit/target_kind.h"
+#include "orlkit/kinds/target_kind.h"
+#include "orlkit/state/sim_state.h"
 
 namespace orlkit {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "orlkit/sim_state.h"
+#include "orlkit/state/sim_state.h"
 
 namespace orlkit {
 namespace {

@@ -1,6 +1,6 @@
 // The stand-in as a whole: its identity, so that a tool can tell it from the host's own
 // ORLKIT, and the reset that brings every room back to the start.
-#include "orlkit/target_kind.h"
+#include "orlkit/kinds/target_kind.h"
 
 extern "C" ORLKIT_API const char* OrlSimStandIn(void) {
   return "zelstr stand-in ORLKIT " ZELSTR_VERSION;

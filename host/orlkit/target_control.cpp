@@ -2,9 +2,9 @@
 // its URL, removing a target or all of them, and the results injected in place of any kind's.
 #include <cstring>
 
-#include "orlkit/plain_text.h"
-#include "orlkit/sim_state.h"
-#include "orlkit/target_kind.h"
+#include "orlkit/grammar/plain_text.h"
+#include "orlkit/kinds/target_kind.h"
+#include "orlkit/state/sim_state.h"
 
 namespace orlkit {
 

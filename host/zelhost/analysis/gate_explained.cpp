@@ -1,8 +1,8 @@
 // Explaining gate address strings from the driver's own grammar.
 #include "zelhost/analysis/gate_explained.h"
 
-#include "orlkit/modbus_address.h"
-#include "orlkit/s7_address.h"
+#include "orlkit/grammar/modbus_address.h"
+#include "orlkit/grammar/s7_address.h"
 #include "zelhost/text/text_format.h"
 #include "zelstr_rules.h"
 

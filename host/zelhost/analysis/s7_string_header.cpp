@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "orlkit/s7_address.h"
+#include "orlkit/grammar/s7_address.h"
 #include "zelstr/host_interface.h"
 
 namespace zelhost {

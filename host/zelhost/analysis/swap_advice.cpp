@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "orlkit/modbus_address.h"
+#include "orlkit/grammar/modbus_address.h"
 #include "zelhost/model/plausibility.h"
 #include "zelstr_rules.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <set>
 
+#include "orlkit/grammar/plain_text.h"
 #include "orlkit/orlkit_sim.h"
-#include "orlkit/plain_text.h"
 #include "zelhost/analysis/gate_facts.h"
 #include "zelhost/analysis/int_file_lint.h"
 #include "zelhost/commands/commands.h"

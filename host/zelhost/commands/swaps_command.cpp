@@ -8,10 +8,10 @@
 #include <iterator>
 #include <optional>
 
-#include "orlkit/modbus_address.h"
+#include "orlkit/grammar/modbus_address.h"
+#include "orlkit/grammar/plain_text.h"
+#include "orlkit/grammar/s7_address.h"
 #include "orlkit/orlkit_sim.h"
-#include "orlkit/plain_text.h"
-#include "orlkit/s7_address.h"
 #include "zelhost/analysis/driver_readings.h"
 #include "zelhost/analysis/swap_advice.h"
 #include "zelhost/commands/commands.h"

@@ -1,8 +1,8 @@
 // The scenario language: its tables and the reading of each command's words.
 #include "zelhost/scenario/scenario_language.h"
 
+#include "orlkit/grammar/plain_text.h"
 #include "orlkit/orlkit_sim.h"
-#include "orlkit/plain_text.h"
 #include "zelhost/session/scratch_directory.h"
 #include "zelhost/text/bounded_line.h"
 #include "zelhost/text/hex_dump.h"

@@ -2,7 +2,7 @@
 // failures in words.
 #include "zelhost/session/live_targets.h"
 
-#include "orlkit/plain_text.h"
+#include "orlkit/grammar/plain_text.h"
 #include "zelhost/text/text_format.h"
 
 namespace zelhost {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "orlkit/plain_text.h"
+#include "orlkit/grammar/plain_text.h"
 
 namespace zelhost {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "orlkit/s7_address.h"
-#include "orlkit/target_kind.h"
+#include "orlkit/grammar/s7_address.h"
+#include "orlkit/kinds/target_kind.h"
 
 namespace orlkit {
 

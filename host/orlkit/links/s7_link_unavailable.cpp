@@ -1,5 +1,5 @@
 // S7 in a build without snap7: every function says there is none.
-#include "orlkit/s7_link.h"
+#include "orlkit/links/s7_link.h"
 
 namespace orlkit {
 

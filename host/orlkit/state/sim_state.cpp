@@ -1,5 +1,5 @@
 // The one state of the stand-in host library.
-#include "orlkit/sim_state.h"
+#include "orlkit/state/sim_state.h"
 
 namespace orlkit {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "orlkit/modbus_link.h"
-#include "orlkit/plain_text.h"
-#include "orlkit/target_kind.h"
-#include "orlkit/url_reading.h"
+#include "orlkit/grammar/plain_text.h"
+#include "orlkit/kinds/target_kind.h"
+#include "orlkit/kinds/url_reading.h"
+#include "orlkit/links/modbus_link.h"
 
 namespace orlkit {
 namespace {

@@ -1,9 +1,9 @@
 // Reading the parts of a target's URL.
-#include "orlkit/url_reading.h"
+#include "orlkit/kinds/url_reading.h"
 
 #include <algorithm>
 
-#include "orlkit/plain_text.h"
+#include "orlkit/grammar/plain_text.h"
 
 namespace orlkit {
 

@@ -1,9 +1,9 @@
 // The address syntax of an S7 target.
-#include "orlkit/s7_address.h"
+#include "orlkit/grammar/s7_address.h"
 
 #include <cstring>
 
-#include "orlkit/modbus_address.h"
+#include "orlkit/grammar/modbus_address.h"
 #include "orlkit/orlkit_sim.h"
 
 namespace orlkit {

@@ -1,6 +1,6 @@
 // The address syntax of a Modbus target and the mapping between its registers and the bytes
 // of the host's buffer.
-#include "orlkit/modbus_address.h"
+#include "orlkit/grammar/modbus_address.h"
 
 #include <cstring>
 

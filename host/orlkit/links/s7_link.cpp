@@ -1,6 +1,6 @@
 // S7 through snap7's client: connections, and a block read or written in bytes (the S7 byte
 // order is the controller's own, so the block moves as it lies in memory).
-#include "orlkit/s7_link.h"
+#include "orlkit/links/s7_link.h"
 
 #include <snap7.h>
 

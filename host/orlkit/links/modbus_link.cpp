@@ -1,5 +1,5 @@
 // Modbus requests on libmodbus.
-#include "orlkit/modbus_link.h"
+#include "orlkit/links/modbus_link.h"
 
 #include <modbus/modbus.h>
 

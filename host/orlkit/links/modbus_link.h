@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "orlkit/modbus_address.h"
-#include "orlkit/target_kind.h"
+#include "orlkit/grammar/modbus_address.h"
+#include "orlkit/kinds/target_kind.h"
 
 namespace orlkit {
 

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "orlkit/modbus_address.h"
-#include "orlkit/plain_text.h"
-#include "orlkit/s7_link.h"
-#include "orlkit/target_kind.h"
-#include "orlkit/tcp_connection.h"
-#include "orlkit/url_reading.h"
+#include "orlkit/grammar/modbus_address.h"
+#include "orlkit/grammar/plain_text.h"
+#include "orlkit/kinds/target_kind.h"
+#include "orlkit/kinds/url_reading.h"
+#include "orlkit/links/s7_link.h"
+#include "orlkit/links/tcp_connection.h"
 
 namespace orlkit {
 namespace {

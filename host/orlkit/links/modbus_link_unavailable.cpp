@@ -1,6 +1,6 @@
 // Modbus in a build without libmodbus: no context can be made, and the Modbus kinds answer
 // that this build has no Modbus support.
-#include "orlkit/modbus_link.h"
+#include "orlkit/links/modbus_link.h"
 
 namespace orlkit {
 

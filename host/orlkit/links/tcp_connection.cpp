@@ -1,7 +1,7 @@
 // TCP connections for live targets: a non-blocking connect bounded by the timeout, which
 // watches for failure as well as success (Windows reports a refusal among the exceptions of
 // select, not among the writable sockets).
-#include "orlkit/tcp_connection.h"
+#include "orlkit/links/tcp_connection.h"
 
 #ifdef _WIN32
 #include <winsock2.h>

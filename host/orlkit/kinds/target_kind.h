@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "orlkit/sim_state.h"
+#include "orlkit/state/sim_state.h"
 
 namespace orlkit {
 

@@ -4,7 +4,7 @@
 // the memory is the state's.
 #include <cstring>
 
-#include "orlkit/target_kind.h"
+#include "orlkit/kinds/target_kind.h"
 
 namespace orlkit {
 namespace {

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "orlkit/orlkit_sim.h"
-#include "orlkit/ring_log.h"
+#include "orlkit/state/ring_log.h"
 
 namespace orlkit {
 

@@ -1,5 +1,5 @@
 // Escaping text for output and reading whole numbers.
-#include "orlkit/plain_text.h"
+#include "orlkit/grammar/plain_text.h"
 
 #include <cerrno>
 #include <cstdint>
