@@ -1,5 +1,5 @@
-// Which kind serves each target: the table of kinds that URLs name, attaching a live target by
-// its URL, removing a target or all of them, and the results injected in place of any kind's.
+// Which kind serves each target: attaching a live target by its URL, removing a target or all
+// of them, and the results injected in place of any kind's.
 #include <cstring>
 
 #include "orlkit/grammar/plain_text.h"
@@ -7,13 +7,6 @@
 #include "orlkit/state/sim_state.h"
 
 namespace orlkit {
-
-const TargetKind* const kKinds[] = {
-    &kModbusTcpKind,  // modbus-tcp://
-    &kModbusRtuKind,  // modbus-rtu:
-    &kS7Kind,         // s7://
-    nullptr,
-};
 
 void DetachTarget(std::unique_lock<std::mutex>& lock, SimState& state, uint32_t target) {
   Target& slot = state.targets[target];
@@ -40,24 +33,6 @@ void ResetState(std::unique_lock<std::mutex>& lock, SimState& state) {
   state.copyOnly.memory.store(nullptr, std::memory_order_release);
 }
 
-const TargetKind* KindOfUrl(const std::string& url) {
-  for (const TargetKind* const* kind = kKinds; *kind != nullptr; ++kind) {
-    if (url.compare(0, std::strlen((*kind)->scheme), (*kind)->scheme) == 0) return *kind;
-  }
-  return nullptr;
-}
-
-const std::string& UrlForms() {
-  static const std::string forms = [] {
-    std::string text;
-    for (const TargetKind* const* kind = kKinds; *kind != nullptr; ++kind) {
-      text += (text.empty() ? "" : " or ") + std::string((*kind)->urlForm);
-    }
-    return text;
-  }();
-  return forms;
-}
-
 namespace {
 
 void Tell(const std::string& why, char* out, uint32_t size) {
@@ -68,7 +43,7 @@ void Tell(const std::string& why, char* out, uint32_t size) {
 }
 
 // Reads url with the kind it names; null with why when none takes it.
-const TargetKind* ReadUrl(const std::string& url, Endpoint& endpoint, std::string& why) {
+const TargetKind* ReadUrl(const std::string& url, EndpointData& endpoint, std::string& why) {
   const TargetKind* kind = KindOfUrl(url);
   if (kind == nullptr) {
     why = QuoteText(url) + " is not a target URL: " + UrlForms();
@@ -81,7 +56,7 @@ const TargetKind* ReadUrl(const std::string& url, Endpoint& endpoint, std::strin
 }  // namespace orlkit
 
 extern "C" ORLKIT_API int32_t OrlLiveCheck(const char* url, char* why, uint32_t whySize) {
-  orlkit::Endpoint endpoint{};
+  orlkit::EndpointData endpoint{};
   std::string said;
   if (orlkit::ReadUrl(url != nullptr ? url : "", endpoint, said) != nullptr) return 0;
   orlkit::Tell(said, why, whySize);
@@ -95,7 +70,7 @@ extern "C" ORLKIT_API int32_t OrlLiveAttach(uint32_t target, const char* url, ui
     orlkit::Tell("no such target, or no time to wait", why, whySize);
     return -1;
   }
-  orlkit::Endpoint endpoint{};
+  orlkit::EndpointData endpoint{};
   const orlkit::TargetKind* kind = orlkit::ReadUrl(url != nullptr ? url : "", endpoint, said);
   if (kind == nullptr) {
     orlkit::Tell(said, why, whySize);
@@ -131,7 +106,7 @@ extern "C" ORLKIT_API uint32_t OrlSimTargetKind(uint32_t target) {
   orlkit::SimState& state = orlkit::State();
   std::lock_guard<std::mutex> lock(state.mutex);
   const orlkit::Target& slot = state.targets[target];
-  return slot.kind != nullptr ? slot.kind->id : uint32_t{ORL_SIM_KIND_NONE};
+  return slot.kind != nullptr ? slot.kind->facts->kind : uint32_t{ORL_SIM_KIND_NONE};
 }
 
 extern "C" ORLKIT_API void OrlSimUninstall(uint32_t target) {

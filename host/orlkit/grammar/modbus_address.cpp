@@ -2,6 +2,7 @@
 // of the host's buffer.
 #include "orlkit/grammar/modbus_address.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "orlkit/orlkit_sim.h"
@@ -109,6 +110,34 @@ void BytesToRegisters(RegisterElement element, const uint8_t* bytes, uint32_t co
       registers[i] = static_cast<uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
     }
   }
+}
+
+const OrlArea kModbusAreas[2] = {
+    {"HR", "holding registers", 0, 1, 1},
+    {"IR", "input registers", 0, 0, 1},
+};
+
+const OrlForm kModbusForms[4] = {
+    {"", 2, 1, -1},    // a register, high byte first
+    {".D", 4, 2, -1},  // two registers
+    {".H", 1, 1, 0},   // a register's high byte
+    {".L", 1, 1, 1},   // a register's low byte
+};
+
+int32_t ReadModbusPlace(const char* text, OrlPlace* place) {
+  ModbusAddress address{};
+  if (!ReadModbusAddress(text, address)) return 0;
+  *place = OrlPlace{static_cast<uint32_t>(address.table), 0, address.first,
+                    static_cast<uint32_t>(address.element)};
+  return 1;
+}
+
+uint32_t WriteModbusPlace(const OrlPlace* place, char* text, uint32_t size) {
+  if (place->area >= 2 || place->form >= 4 || place->start > kModbusLastRegister) return 0;
+  const int written =
+      std::snprintf(text, size, "%s%u%s", kModbusAreas[place->area].name,
+                    static_cast<unsigned>(place->start), kModbusForms[place->form].name);
+  return written > 0 && static_cast<uint32_t>(written) < size ? static_cast<uint32_t>(written) : 0;
 }
 
 }  // namespace orlkit

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "orlkit/grammar/device_answer.h"
+#include "orlkit/orlkit_kinds.h"
+
 namespace orlkit {
 
 enum class RegisterTable { kHolding, kInput };
@@ -43,7 +46,6 @@ bool BlockFits(const ModbusAddress& address, uint32_t count, uint32_t maxBytes);
 // parse of a block that fits or a transfer of nothing, ORL_RESULT_REJECTED for an address that
 // cannot be, a block that does not fit (maxBytes) or a write to input registers; kAskTheDevice
 // when only the device can answer.
-constexpr uint32_t kAskTheDevice = 0xFFFFFFFFu;
 uint32_t AnswerWithoutDevice(uint32_t callKind, const char* address, uint32_t count,
                              uint32_t maxBytes);
 
@@ -53,6 +55,13 @@ void RegistersToBytes(RegisterElement element, const uint16_t* registers, uint32
                       uint8_t* bytes);
 void BytesToRegisters(RegisterElement element, const uint8_t* bytes, uint32_t count,
                       uint16_t* registers);
+
+// The register tables and element forms as a tool sees them (orlkit_kinds.h), in the order of
+// RegisterTable and RegisterElement, and addresses read into and written from places.
+extern const OrlArea kModbusAreas[2];
+extern const OrlForm kModbusForms[4];
+int32_t ReadModbusPlace(const char* text, OrlPlace* place);
+uint32_t WriteModbusPlace(const OrlPlace* place, char* text, uint32_t size);
 
 }  // namespace orlkit
 

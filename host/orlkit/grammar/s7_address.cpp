@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "orlkit/grammar/modbus_address.h"
 #include "orlkit/orlkit_sim.h"
 
 namespace orlkit {
@@ -96,6 +95,38 @@ uint32_t S7AnswerWithoutDevice(uint32_t callKind, const char* address, uint32_t 
   }
   if (callKind == ORL_SIM_PARSE || count == 0) return ORL_RESULT_DONE;
   return kAskTheDevice;
+}
+
+const OrlArea kS7Areas[4] = {
+    {"DB", "a data block", 1, 1, 1},
+    {"M", "the markers", 0, 1, 0},
+    {"I", "the inputs", 0, 1, 0},
+    {"Q", "the outputs", 0, 1, 0},
+};
+
+const OrlForm kS7Forms[3] = {
+    {"B", 1, 1, -1},
+    {"W", 2, 2, -1},
+    {"D", 4, 4, -1},
+};
+
+int32_t ReadS7Place(const char* text, OrlPlace* place) {
+  S7Address address{};
+  if (!ReadS7Address(text, address)) return 0;
+  const uint32_t form = address.elementBytes == 1 ? 0 : address.elementBytes == 2 ? 1 : 2;
+  *place = OrlPlace{static_cast<uint32_t>(address.area), address.block, address.start, form};
+  return 1;
+}
+
+uint32_t WriteS7Place(const OrlPlace* place, char* text, uint32_t size) {
+  if (place->area >= 4 || place->form >= 3 || place->start > kS7LastByte) return 0;
+  const auto area = static_cast<S7Area>(place->area);
+  if ((area == S7Area::kDataBlock) != (place->block != 0) || place->block > kS7LastByte) return 0;
+  const S7Address address{area, place->block, place->start, kS7Forms[place->form].elementBytes};
+  const std::string written = S7AddressText(address);
+  if (written.size() >= size) return 0;
+  std::memcpy(text, written.c_str(), written.size() + 1);
+  return static_cast<uint32_t>(written.size());
 }
 
 }  // namespace orlkit

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "orlkit/grammar/device_answer.h"
+#include "orlkit/orlkit_kinds.h"
+
 namespace orlkit {
 
 enum class S7Area { kDataBlock, kMarkers, kInputs, kOutputs };
@@ -42,10 +45,16 @@ bool S7BlockFits(const S7Address& address, uint32_t count, uint32_t maxBytes);
 // What an S7 target answers a block call of callKind (ORL_SIM_PARSE, ORL_SIM_READ or
 // ORL_SIM_WRITE) without asking the controller: ORL_RESULT_DONE for a parse of a block that
 // fits or a transfer of nothing, ORL_RESULT_REJECTED for an address that cannot be or a block
-// that does not fit (maxBytes); kAskTheDevice (modbus_address.h) when only the controller can
-// answer.
+// that does not fit (maxBytes); kAskTheDevice when only the controller can answer.
 uint32_t S7AnswerWithoutDevice(uint32_t callKind, const char* address, uint32_t count,
                                uint32_t maxBytes);
+
+// The memory areas and element forms as a tool sees them (orlkit_kinds.h), in the order of
+// S7Area and of the element's bytes (B, W, D), and addresses read into and written from places.
+extern const OrlArea kS7Areas[4];
+extern const OrlForm kS7Forms[3];
+int32_t ReadS7Place(const char* text, OrlPlace* place);
+uint32_t WriteS7Place(const OrlPlace* place, char* text, uint32_t size);
 
 }  // namespace orlkit
 

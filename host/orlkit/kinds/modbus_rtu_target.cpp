@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "orlkit/grammar/plain_text.h"
-#include "orlkit/kinds/target_kind.h"
+#include "orlkit/kinds/modbus_family.h"
 #include "orlkit/kinds/url_reading.h"
 #include "orlkit/links/modbus_link.h"
 
@@ -18,6 +18,29 @@ namespace orlkit {
 namespace {
 
 constexpr char kScheme[] = "modbus-rtu:";
+
+constexpr OrlKindFacts kFacts = ModbusFacts({
+    ORL_SIM_KIND_MODBUS_RTU,
+    "Modbus RTU",                                                        // name
+    kScheme,                                                             // scheme
+    "modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]",  // urlForm
+    "modbus-rtu:DEVICE[?SETTINGS]",                                      // urlShort
+    "unit 1, 19200 baud, 8E1 by default",                                // urlDefaults
+    0,                                                                   // connects
+    "is unit %u right, and the line's settings?",                        // silentCheck
+});
+
+// What the URL names: a unit on a serial line and the line's settings.
+struct Endpoint {
+  char device[ORL_SIM_NAME_SIZE];
+  uint32_t unit;
+  uint32_t baud;
+  char parity;
+  uint32_t dataBits;
+  uint32_t stopBits;
+};
+
+const Endpoint& At(const LiveTarget& target) { return EndpointOf<Endpoint>(target.endpoint); }
 
 // The rates that a serial line is set to alike on every system (Linux has no others, and
 // would take any other as 9600 without a word).
@@ -71,7 +94,7 @@ bool ReadSetting(const std::string& url, const Setting& setting, Endpoint& endpo
   return true;
 }
 
-bool ReadUrl(const std::string& url, Endpoint& endpoint, std::string& why) {
+bool ReadUrl(const std::string& url, EndpointData& endpoint, std::string& why) {
   const std::string rest = url.substr(std::strlen(kScheme));
   const std::size_t query = rest.find('?');
   const std::string device = rest.substr(0, query);
@@ -85,12 +108,12 @@ bool ReadUrl(const std::string& url, Endpoint& endpoint, std::string& why) {
       return false;
     }
   }
-  if (device.size() >= sizeof(endpoint.name)) {
+  if (device.size() >= sizeof(Endpoint::device)) {
     why = QuoteText(url) + " names a device of more than 255 characters";
     return false;
   }
   Endpoint parsed{};
-  std::snprintf(parsed.name, sizeof(parsed.name), "%s", device.c_str());
+  std::snprintf(parsed.device, sizeof(parsed.device), "%s", device.c_str());
   parsed.unit = 1;
   parsed.baud = 19200;
   parsed.parity = 'E';
@@ -104,13 +127,13 @@ bool ReadUrl(const std::string& url, Endpoint& endpoint, std::string& why) {
   for (const Setting& setting : settings) {
     if (!ReadSetting(url, setting, parsed, why)) return false;
   }
-  endpoint = parsed;
+  PlaceEndpoint(endpoint, parsed);
   return true;
 }
 
 // "/dev/ttyUSB0 19200 8E1": targets whose lines have the same key share one.
 void LineKey(const Endpoint& at, char (&key)[ORL_SIM_DEVICE_SIZE]) {
-  std::snprintf(key, sizeof(key), "%s %u %u%c%u", at.name, static_cast<unsigned>(at.baud),
+  std::snprintf(key, sizeof(key), "%s %u %u%c%u", at.device, static_cast<unsigned>(at.baud),
                 static_cast<unsigned>(at.dataBits), at.parity, static_cast<unsigned>(at.stopBits));
 }
 
@@ -119,7 +142,7 @@ int32_t Attach(SimState& state, Target& target, std::string& why) {
     why = kNoModbusSupport;
     return -2;
   }
-  const Endpoint& at = target.live.endpoint;
+  const Endpoint& at = At(target.live);
   char key[ORL_SIM_DEVICE_SIZE];
   LineKey(at, key);
   for (Connection& line : state.connections) {
@@ -131,15 +154,15 @@ int32_t Attach(SimState& state, Target& target, std::string& why) {
   }
   Connection* free = FreeConnection(state);
   // Windows names ports above COM9 only in the \\.\ form; the lower ones take it too.
-  const bool comPort = (at.name[0] == 'C' || at.name[0] == 'c') && std::strlen(at.name) > 3 &&
-                       std::strncmp(at.name + 1, "OM", 2) == 0 && at.name[3] >= '0' &&
-                       at.name[3] <= '9';
+  const bool comPort = (at.device[0] == 'C' || at.device[0] == 'c') && std::strlen(at.device) > 3 &&
+                       std::strncmp(at.device + 1, "OM", 2) == 0 && at.device[3] >= '0' &&
+                       at.device[3] <= '9';
   char device[ORL_SIM_NAME_SIZE + 4];
-  std::snprintf(device, sizeof(device), "%s%s", comPort ? "\\\\.\\" : "", at.name);
+  std::snprintf(device, sizeof(device), "%s%s", comPort ? "\\\\.\\" : "", at.device);
   void* link = free != nullptr ? NewModbusRtu(device, at.baud, at.parity, at.dataBits, at.stopBits)
                                : nullptr;
   if (link == nullptr) {
-    why = "the serial line " + QuoteText(at.name) + " cannot be served (every line slot taken, " +
+    why = "the serial line " + QuoteText(at.device) + " cannot be served (every line slot taken, " +
           "or its settings refused)";
     return -1;
   }
@@ -160,7 +183,7 @@ uint32_t Transfer(const LiveTarget& target, Connection& line, const Request& req
     line.open = true;
   }
   errno = 0;
-  if (ModbusRequest(line.link, target.endpoint.unit, target.timeoutMs, request, call)) {
+  if (ModbusRequest(line.link, At(target).unit, target.timeoutMs, request, call)) {
     return ORL_RESULT_DONE;
   }
   const int error = errno;
@@ -181,33 +204,31 @@ void Detach(Target& target) {
 }
 
 void Describe(const Target& target, OrlSimTargetInfo& info) {
-  const Endpoint& at = target.live.endpoint;
+  const Endpoint& at = At(target.live);
   info.kind = ORL_SIM_KIND_MODBUS_RTU;
   info.unit = at.unit;
   info.timeoutMs = target.live.timeoutMs;
-  std::snprintf(info.name, sizeof(info.name), "%s", at.name);
+  std::snprintf(info.name, sizeof(info.name), "%s", at.device);
   const auto baud = static_cast<unsigned>(at.baud);
   const auto data = static_cast<unsigned>(at.dataBits);
   const auto stop = static_cast<unsigned>(at.stopBits);
-  std::snprintf(info.line, sizeof(info.line), "%s (%u baud, %u%c%u)", at.name, baud, data,
+  std::snprintf(info.line, sizeof(info.line), "%s (%u baud, %u%c%u)", at.device, baud, data,
                 at.parity, stop);
   std::snprintf(info.device, sizeof(info.device), "unit %u on %s (%u baud, %u%c%u)",
-                static_cast<unsigned>(at.unit), at.name, baud, data, at.parity, stop);
+                static_cast<unsigned>(at.unit), at.device, baud, data, at.parity, stop);
 }
 
 }  // namespace
 
 const TargetKind kModbusRtuKind = {
-    ORL_SIM_KIND_MODBUS_RTU,
-    kScheme,                                                             // scheme
-    "modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]",  // urlForm
-    ReadUrl,                                                             // readUrl
-    Attach,                                                              // attach
-    AnswerModbus,                                                        // answer
-    Transfer,                                                            // transfer
-    Detach,                                                              // detach
-    Describe,                                                            // describe
-    ModbusElementBytes                                                   // elementBytes
+    &kFacts,            // facts
+    ReadUrl,            // readUrl
+    Attach,             // attach
+    AnswerModbus,       // answer
+    Transfer,           // transfer
+    Detach,             // detach
+    Describe,           // describe
+    ModbusElementBytes  // elementBytes
 };
 
 }  // namespace orlkit

@@ -1,13 +1,13 @@
 // Modbus TCP devices, named modbus-tcp://HOST[:PORT][/UNIT] (port 502, unit 1 by default). Each
-// target has a connection of its own. It opens at the first transfer (we open the socket
-// ourselves, tcp_connection.h) and stays open; one that broke is opened again at once, and the
-// transfer that it lost is reported as a recovery error.
+// target has a connection of its own (stream.h): we open the socket ourselves
+// (tcp_connection.h) and hand it to libmodbus.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "orlkit/grammar/plain_text.h"
-#include "orlkit/kinds/target_kind.h"
+#include "orlkit/kinds/modbus_family.h"
+#include "orlkit/kinds/stream.h"
 #include "orlkit/kinds/url_reading.h"
 #include "orlkit/links/modbus_link.h"
 #include "orlkit/links/tcp_connection.h"
@@ -19,7 +19,27 @@ constexpr char kScheme[] = "modbus-tcp://";
 constexpr uint32_t kDefaultPort = 502;
 constexpr uint32_t kDefaultUnit = 1;
 
-bool ReadUrl(const std::string& url, Endpoint& endpoint, std::string& why) {
+constexpr OrlKindFacts kFacts = ModbusFacts({
+    ORL_SIM_KIND_MODBUS_TCP,
+    "Modbus TCP",                       // name
+    kScheme,                            // scheme
+    "modbus-tcp://HOST[:PORT][/UNIT]",  // urlForm
+    "modbus-tcp://HOST[:PORT][/UNIT]",  // urlShort
+    "port 502, unit 1 by default",      // urlDefaults
+    1,                                  // connects
+    "is unit %u right?",                // silentCheck
+});
+
+// What the URL names.
+struct Endpoint {
+  char host[ORL_SIM_NAME_SIZE];
+  uint32_t port;
+  uint32_t unit;
+};
+
+const Endpoint& At(const LiveTarget& target) { return EndpointOf<Endpoint>(target.endpoint); }
+
+bool ReadUrl(const std::string& url, EndpointData& endpoint, std::string& why) {
   std::string rest = url.substr(std::strlen(kScheme));
   Endpoint parsed{};
   parsed.port = kDefaultPort;
@@ -36,50 +56,31 @@ bool ReadUrl(const std::string& url, Endpoint& endpoint, std::string& why) {
   }
   std::string host;
   if (!ReadHostAndPort(url, rest, host, parsed.port, why)) return false;
-  if (host.size() >= sizeof(parsed.name)) {
+  if (host.size() >= sizeof(parsed.host)) {
     why = QuoteText(url) + " names a host of more than 255 characters";
     return false;
   }
-  std::snprintf(parsed.name, sizeof(parsed.name), "%s", host.c_str());
-  endpoint = parsed;
+  std::snprintf(parsed.host, sizeof(parsed.host), "%s", host.c_str());
+  PlaceEndpoint(endpoint, parsed);
   return true;
 }
 
-int32_t Attach(SimState& state, Target& target, std::string& why) {
-  if (!ModbusAvailable()) {
-    why = kNoModbusSupport;
-    return -2;
-  }
-  Connection* connection = FreeConnection(state);
+void* NewLink(const LiveTarget& target) {
   char service[8];
-  std::snprintf(service, sizeof(service), "%u", static_cast<unsigned>(target.live.endpoint.port));
-  void* link = connection != nullptr ? NewModbusTcp(target.live.endpoint.name, service) : nullptr;
-  if (link == nullptr || !StartSockets()) {
-    if (link != nullptr) FreeLink(link);
-    why = "no connection can be made for " + QuoteText(target.live.endpoint.name);
-    return -1;
-  }
-  *connection = Connection{link, false, false, 1, ""};
-  target.connection = connection;
-  return 0;
+  std::snprintf(service, sizeof(service), "%u", static_cast<unsigned>(At(target).port));
+  return NewModbusTcp(At(target).host, service);
 }
 
-// Opens the connection unless it is open; false with why in failure.
-bool Connect(const LiveTarget& target, Connection& connection, uint32_t& failure) {
-  if (connection.open) return true;
+bool Open(const LiveTarget& target, Connection& connection, uint32_t& failure) {
   char service[8];
-  std::snprintf(service, sizeof(service), "%u", static_cast<unsigned>(target.endpoint.port));
-  const int s = OpenTcpConnection(target.endpoint.name, service, target.timeoutMs, failure);
+  std::snprintf(service, sizeof(service), "%u", static_cast<unsigned>(At(target).port));
+  const int s = OpenTcpConnection(At(target).host, service, target.timeoutMs, failure);
   if (s < 0) return false;
   UseSocket(connection.link, s);
-  connection.open = true;
   return true;
 }
 
-void Close(Connection& connection) {
-  if (connection.open) CloseLink(connection.link);
-  connection.open = false;
-}
+void Close(Connection& connection) { CloseLink(connection.link); }
 
 // A failure that says the connection itself is gone, rather than slow or garbled.
 bool ConnectionBroke(int error) {
@@ -87,65 +88,67 @@ bool ConnectionBroke(int error) {
          error == ECONNABORTED;
 }
 
-uint32_t Transfer(const LiveTarget& target, Connection& connection, const Request& request,
-                  OrlSimCall& call) {
-  const bool wasOpen = connection.open;
-  if (!Connect(target, connection, call.failure)) return ORL_RESULT_COMM_ERROR;
+Outcome Exchange(const LiveTarget& target, Connection& connection, const Request& request,
+                 OrlSimCall& call) {
   ClearSocketError();
-  if (ModbusRequest(connection.link, target.endpoint.unit, target.timeoutMs, request, call)) {
-    return ORL_RESULT_DONE;
+  if (ModbusRequest(connection.link, At(target).unit, target.timeoutMs, request, call)) {
+    return Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
   }
   const int error = SocketErrorAsErrno();
-  if (const uint32_t exception = ExceptionResult(error); exception != 0) return exception;
+  if (const uint32_t exception = ExceptionResult(error); exception != 0) {
+    return Outcome{exception, ORL_SIM_FAILURE_NONE, false};
+  }
   // Anything else (timed out, reset, a garbled or unknown answer): the stream can no longer be
-  // trusted. A connection that had served earlier calls and broke is opened again at once, so
-  // that the next call works; the transfer it carried is lost all the same.
-  if (error == ETIMEDOUT) {
-    call.failure = ORL_SIM_FAILURE_SILENT;
-  } else {
-    call.failure = ConnectionBroke(error) ? ORL_SIM_FAILURE_RESET : ORL_SIM_FAILURE_OTHER;
-  }
-  Close(connection);
-  uint32_t reopened = ORL_SIM_FAILURE_NONE;
-  if (wasOpen && ConnectionBroke(error) && Connect(target, connection, reopened)) {
-    return ORL_RESULT_RECOVERY_ERROR;
-  }
-  return ORL_RESULT_COMM_ERROR;
+  // trusted.
+  const uint32_t failure = error == ETIMEDOUT       ? ORL_SIM_FAILURE_SILENT
+                           : ConnectionBroke(error) ? ORL_SIM_FAILURE_RESET
+                                                    : ORL_SIM_FAILURE_OTHER;
+  return Outcome{ORL_RESULT_COMM_ERROR, failure, true};
 }
 
-void Detach(Target& target) {
-  Connection& connection = *target.connection;
-  Close(connection);
-  FreeLink(connection.link);
-  connection = Connection{};
-  target.connection = nullptr;
-  StopSockets();
+const StreamSteps kSteps = {
+    ModbusAvailable,   // available
+    kNoModbusSupport,  // unavailable
+    NewLink,           // newLink
+    FreeLink,          // freeLink
+    Open,              // open
+    Close,             // close
+    Exchange,          // exchange
+};
+
+int32_t Attach(SimState& state, Target& target, std::string& why) {
+  return AttachStream(kSteps, state, target, At(target.live).host, why);
 }
+
+uint32_t Transfer(const LiveTarget& target, Connection& connection, const Request& request,
+                  OrlSimCall& call) {
+  return TransferOnStream(kSteps, target, connection, request, call);
+}
+
+void Detach(Target& target) { DetachStream(kSteps, target); }
 
 void Describe(const Target& target, OrlSimTargetInfo& info) {
-  const Endpoint& at = target.live.endpoint;
+  const Endpoint& at = At(target.live);
   info.kind = ORL_SIM_KIND_MODBUS_TCP;
   info.unit = at.unit;
   info.timeoutMs = target.live.timeoutMs;
-  std::snprintf(info.name, sizeof(info.name), "%s", at.name);
-  const bool ipv6 = std::strchr(at.name, ':') != nullptr;
-  std::snprintf(info.device, sizeof(info.device), "%s%s%s:%u", ipv6 ? "[" : "", at.name,
+  std::snprintf(info.name, sizeof(info.name), "%s", at.host);
+  const bool ipv6 = std::strchr(at.host, ':') != nullptr;
+  std::snprintf(info.device, sizeof(info.device), "%s%s%s:%u", ipv6 ? "[" : "", at.host,
                 ipv6 ? "]" : "", static_cast<unsigned>(at.port));
 }
 
 }  // namespace
 
 const TargetKind kModbusTcpKind = {
-    ORL_SIM_KIND_MODBUS_TCP,
-    kScheme,                            // scheme
-    "modbus-tcp://HOST[:PORT][/UNIT]",  // urlForm
-    ReadUrl,                            // readUrl
-    Attach,                             // attach
-    AnswerModbus,                       // answer
-    Transfer,                           // transfer
-    Detach,                             // detach
-    Describe,                           // describe
-    ModbusElementBytes                  // elementBytes
+    &kFacts,            // facts
+    ReadUrl,            // readUrl
+    Attach,             // attach
+    AnswerModbus,       // answer
+    Transfer,           // transfer
+    Detach,             // detach
+    Describe,           // describe
+    ModbusElementBytes  // elementBytes
 };
 
 }  // namespace orlkit

@@ -1,15 +1,12 @@
 // S7 controllers (ISO-on-TCP), named s7://HOST[:PORT][?rack=R&slot=S] (port 102, rack 0, slot 1
-// by default). Each target has a connection of its own, a snap7 client. It opens at the first
-// transfer: we connect to the controller first, which tells a refusal, a timeout and an
-// unknown name apart on every platform, then snap7 connects by the address that answered. It
-// stays open; one that broke is opened again at once, and the transfer that it lost is reported
-// as a recovery error.
+// by default). Each target has a connection of its own, a snap7 client (stream.h). It opens at
+// the first transfer: we connect to the controller first, which tells a refusal, a timeout and
+// an unknown name apart on every platform, then snap7 connects by the address that answered.
 #include <cstdio>
 #include <cstring>
 
-#include "orlkit/grammar/modbus_address.h"
 #include "orlkit/grammar/plain_text.h"
-#include "orlkit/kinds/target_kind.h"
+#include "orlkit/kinds/stream.h"
 #include "orlkit/kinds/url_reading.h"
 #include "orlkit/links/s7_link.h"
 #include "orlkit/links/tcp_connection.h"
@@ -25,7 +22,51 @@ constexpr uint32_t kDefaultSlot = 1;
 constexpr uint32_t kLastRack = 7;
 constexpr uint32_t kLastSlot = 31;
 
-bool ReadUrl(const std::string& url, Endpoint& endpoint, std::string& why) {
+constexpr OrlKindFacts kFacts = {
+    ORL_SIM_KIND_S7,                                             // kind
+    "S7",                                                        // name
+    kScheme,                                                     // scheme
+    "s7://HOST[:PORT][?rack=R&slot=S]",                          // urlForm
+    "s7://HOST[:PORT][?SETTINGS]",                               // urlShort
+    "port 102, rack 0, slot 1 by default",                       // urlDefaults
+    "an S7 controller",                                          // family
+    "an S7 controller",                                          // devices
+    "docs/s7.md",                                                // doc
+    "S7 controller",                                             // listener
+    1,                                                           // connects
+    "is it an S7 controller, and are its rack and slot right?",  // silentCheck
+    "the controller rejects the address (no such block, or not that many bytes in it)",  // rejected
+    nullptr,                      // exception
+    "an S7 address",              // addressNoun
+    kS7AddressSyntax,             // addressSyntax
+    "DB<n>.DBB<b> and the like",  // addressHint
+    "bytes",                      // unitWords
+    "byte 65535",                 // lastUnit
+    1,                            // unitBytes
+    kS7LastByte + 1,              // units
+    kS7Areas,                     // areas
+    4,                            // areaCount
+    kS7Forms,                     // forms
+    3,                            // formCount
+    ReadS7Place,                  // readAddress
+    WriteS7Place,                 // writeAddress
+    "an S7 STRING header",        // stringHeader
+    "S7 string header",           // stringHeaderKind
+    0,                            // unitsPerRequest
+    1,                            // listsBlocks
+};
+
+// What the URL names.
+struct Endpoint {
+  char host[ORL_SIM_NAME_SIZE];
+  uint32_t port;
+  uint32_t rack;
+  uint32_t slot;
+};
+
+const Endpoint& At(const LiveTarget& target) { return EndpointOf<Endpoint>(target.endpoint); }
+
+bool ReadUrl(const std::string& url, EndpointData& endpoint, std::string& why) {
   std::string rest = url.substr(std::strlen(kScheme));
   Endpoint parsed{};
   parsed.port = kDefaultPort;
@@ -54,30 +95,13 @@ bool ReadUrl(const std::string& url, Endpoint& endpoint, std::string& why) {
     why = QuoteText(url) + ": S7 controllers are reached over IPv4 only";
     return false;
   }
-  if (host.size() >= sizeof(parsed.name)) {
+  if (host.size() >= sizeof(parsed.host)) {
     why = QuoteText(url) + " names a host of more than 255 characters";
     return false;
   }
-  std::snprintf(parsed.name, sizeof(parsed.name), "%s", host.c_str());
-  endpoint = parsed;
+  std::snprintf(parsed.host, sizeof(parsed.host), "%s", host.c_str());
+  PlaceEndpoint(endpoint, parsed);
   return true;
-}
-
-int32_t Attach(SimState& state, Target& target, std::string& why) {
-  if (!S7Available()) {
-    why = kNoS7Support;
-    return -2;
-  }
-  Connection* connection = FreeConnection(state);
-  void* link = connection != nullptr ? NewS7Client() : nullptr;
-  if (link == nullptr || !StartSockets()) {
-    if (link != nullptr) FreeS7Client(link);
-    why = "no connection can be made for " + QuoteText(target.live.endpoint.name);
-    return -1;
-  }
-  *connection = Connection{link, false, false, 1, ""};
-  target.connection = connection;
-  return 0;
 }
 
 bool Answer(Target&, const Request& request, OrlSimCall& call) {
@@ -86,61 +110,53 @@ bool Answer(Target&, const Request& request, OrlSimCall& call) {
   return call.result != kAskTheDevice;
 }
 
-// Opens the connection unless it is open; false with why in failure.
-bool Connect(const LiveTarget& target, Connection& connection, uint32_t& failure) {
-  if (connection.open) return true;
-  const Endpoint& at = target.endpoint;
+void* NewLink(const LiveTarget&) { return NewS7Client(); }
+
+bool Open(const LiveTarget& target, Connection& connection, uint32_t& failure) {
+  const Endpoint& at = At(target);
   char service[8];
   std::snprintf(service, sizeof(service), "%u", static_cast<unsigned>(at.port));
   char address[16];
-  if (!ProbeIpv4(at.name, service, target.timeoutMs, failure, address)) return false;
-  if (!S7Connect(connection.link, address, at.port, at.rack, at.slot, target.timeoutMs, failure)) {
-    return false;
-  }
-  connection.open = true;
-  return true;
+  if (!ProbeIpv4(at.host, service, target.timeoutMs, failure, address)) return false;
+  return S7Connect(connection.link, address, at.port, at.rack, at.slot, target.timeoutMs, failure);
 }
 
-void Close(Connection& connection) {
-  if (connection.open) S7Disconnect(connection.link);
-  connection.open = false;
+void Close(Connection& connection) { S7Disconnect(connection.link); }
+
+Outcome Exchange(const LiveTarget&, Connection& connection, const Request& request,
+                 OrlSimCall& call) {
+  S7Address where{};
+  ReadS7Address(request.address, where);  // judged by Answer before
+  return S7Request(connection.link, where, request, call);
+}
+
+const StreamSteps kSteps = {
+    S7Available,   // available
+    kNoS7Support,  // unavailable
+    NewLink,       // newLink
+    FreeS7Client,  // freeLink
+    Open,          // open
+    Close,         // close
+    Exchange,      // exchange
+};
+
+int32_t Attach(SimState& state, Target& target, std::string& why) {
+  return AttachStream(kSteps, state, target, At(target.live).host, why);
 }
 
 uint32_t Transfer(const LiveTarget& target, Connection& connection, const Request& request,
                   OrlSimCall& call) {
-  const bool wasOpen = connection.open;
-  if (!Connect(target, connection, call.failure)) return ORL_RESULT_COMM_ERROR;
-  S7Address where{};
-  ReadS7Address(request.address, where);  // judged by Answer before
-  const S7Outcome outcome = S7Request(connection.link, where, request, call);
-  call.failure = outcome.failure;
-  if (!outcome.broken) return outcome.result;
-  // A connection that had served earlier calls and broke is opened again at once, so that the
-  // next call works; the transfer it carried is lost all the same.
-  Close(connection);
-  uint32_t reopened = ORL_SIM_FAILURE_NONE;
-  if (wasOpen && outcome.failure == ORL_SIM_FAILURE_RESET &&
-      Connect(target, connection, reopened)) {
-    return ORL_RESULT_RECOVERY_ERROR;
-  }
-  return ORL_RESULT_COMM_ERROR;
+  return TransferOnStream(kSteps, target, connection, request, call);
 }
 
-void Detach(Target& target) {
-  Connection& connection = *target.connection;
-  Close(connection);
-  FreeS7Client(connection.link);
-  connection = Connection{};
-  target.connection = nullptr;
-  StopSockets();
-}
+void Detach(Target& target) { DetachStream(kSteps, target); }
 
 void Describe(const Target& target, OrlSimTargetInfo& info) {
-  const Endpoint& at = target.live.endpoint;
+  const Endpoint& at = At(target.live);
   info.kind = ORL_SIM_KIND_S7;
   info.timeoutMs = target.live.timeoutMs;
-  std::snprintf(info.name, sizeof(info.name), "%s", at.name);
-  std::snprintf(info.device, sizeof(info.device), "%s:%u (rack %u, slot %u)", at.name,
+  std::snprintf(info.name, sizeof(info.name), "%s", at.host);
+  std::snprintf(info.device, sizeof(info.device), "%s:%u (rack %u, slot %u)", at.host,
                 static_cast<unsigned>(at.port), static_cast<unsigned>(at.rack),
                 static_cast<unsigned>(at.slot));
 }
@@ -153,16 +169,14 @@ uint32_t ElementBytes(const Target&, const char* address) {
 }  // namespace
 
 const TargetKind kS7Kind = {
-    ORL_SIM_KIND_S7,
-    kScheme,                             // scheme
-    "s7://HOST[:PORT][?rack=R&slot=S]",  // urlForm
-    ReadUrl,                             // readUrl
-    Attach,                              // attach
-    Answer,                              // answer
-    Transfer,                            // transfer
-    Detach,                              // detach
-    Describe,                            // describe
-    ElementBytes                         // elementBytes
+    &kFacts,       // facts
+    ReadUrl,       // readUrl
+    Attach,        // attach
+    Answer,        // answer
+    Transfer,      // transfer
+    Detach,        // detach
+    Describe,      // describe
+    ElementBytes,  // elementBytes
 };
 
 }  // namespace orlkit

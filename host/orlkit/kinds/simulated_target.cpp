@@ -4,6 +4,7 @@
 // the memory is the state's.
 #include <cstring>
 
+#include "orlkit/grammar/plain_text.h"
 #include "orlkit/kinds/target_kind.h"
 
 namespace orlkit {
@@ -49,6 +50,22 @@ bool Serve(Target& target, const Request& request, OrlSimCall& call) {
   return true;
 }
 
+// Simulated targets are installed (OrlSimInstall), not named by a URL, and hold no device:
+// every call is answered from memory, so no transfer, connection or endpoint is ever asked for.
+bool ReadUrl(const std::string& url, EndpointData&, std::string& why) {
+  why = QuoteText(url) + ": simulated targets are installed, not named by a URL";
+  return false;
+}
+
+int32_t Attach(SimState&, Target&, std::string& why) {
+  why = "a simulated target holds no device to attach";
+  return -1;
+}
+
+uint32_t Transfer(const LiveTarget&, Connection&, const Request&, OrlSimCall&) {
+  return ORL_RESULT_NOT_INSTALLED;
+}
+
 // A simulated target keeps its areas when it is uninstalled, for a later install.
 void Detach(Target&) {}
 
@@ -56,6 +73,47 @@ void Describe(const Target&, OrlSimTargetInfo& info) { info.kind = ORL_SIM_KIND_
 
 // Every address of a simulated target moves elements of the target's element size.
 uint32_t ElementBytes(const Target& target, const char*) { return target.elementSize; }
+
+// An area's name is the whole address, and an element is the target's: no form to choose.
+const OrlForm kForms[] = {{"", 0, 1, -1}};
+
+int32_t ReadPlace(const char*, OrlPlace*) { return 0; }
+
+uint32_t WritePlace(const OrlPlace*, char*, uint32_t) { return 0; }
+
+constexpr OrlKindFacts kFacts = {
+    ORL_SIM_KIND_SIMULATED,                                                         // kind
+    "simulated",                                                                    // name
+    nullptr,                                                                        // scheme
+    "",                                                                             // urlForm
+    "",                                                                             // urlShort
+    "",                                                                             // urlDefaults
+    "simulated memory",                                                             // family
+    "simulated memory",                                                             // devices
+    "docs/scenario.md",                                                             // doc
+    "",                                                                             // listener
+    0,                                                                              // connects
+    "",                                                                             // silentCheck
+    "the target rejects the address (no such area, or not that many bytes in it)",  // rejected
+    nullptr,                                                                        // exception
+    "the name of one of its areas",                                                 // addressNoun
+    "the name of one of the target's areas",                                        // addressSyntax
+    "an area's name",                                                               // addressHint
+    "elements",                                                                     // unitWords
+    "the area's end",                                                               // lastUnit
+    0,                                                                              // unitBytes
+    ORL_SIM_AREA_SIZE,                                                              // units
+    nullptr,                                                                        // areas
+    0,                                                                              // areaCount
+    kForms,                                                                         // forms
+    1,                                                                              // formCount
+    ReadPlace,                                                                      // readAddress
+    WritePlace,                                                                     // writeAddress
+    nullptr,                                                                        // stringHeader
+    nullptr,               // stringHeaderKind
+    ORL_SIM_MAX_TRANSFER,  // unitsPerRequest
+    0,                     // listsBlocks
+};
 
 SimState& LockedState(std::unique_lock<std::mutex>& lock) {
   SimState& state = State();
@@ -66,16 +124,14 @@ SimState& LockedState(std::unique_lock<std::mutex>& lock) {
 }  // namespace
 
 const TargetKind kSimulatedKind = {
-    ORL_SIM_KIND_SIMULATED,
-    nullptr,      // scheme: installed, not attached by URL
-    nullptr,      // urlForm
-    nullptr,      // readUrl
-    nullptr,      // attach
-    Serve,        // answer: every call, from memory
-    nullptr,      // transfer
-    Detach,       // detach
-    Describe,     // describe
-    ElementBytes  // elementBytes
+    &kFacts,       // facts
+    ReadUrl,       // readUrl
+    Attach,        // attach
+    Serve,         // answer: every call, from memory
+    Transfer,      // transfer
+    Detach,        // detach
+    Describe,      // describe
+    ElementBytes,  // elementBytes
 };
 
 }  // namespace orlkit

@@ -1,31 +1,28 @@
-// Kinds of target: simulated memory, and the devices that a URL names. Each kind is one row
-// of operations in a file of its own; a target slot holds its kind, chosen once under the
-// state's lock, and every call goes through that row. A new kind of device is one new file and
-// one new row of kKinds.
-#ifndef ORLKIT_TARGET_KIND_H
-#define ORLKIT_TARGET_KIND_H
+// Kinds of target: simulated memory, and the devices that a URL names. Each kind is one row of
+// operations in a file of its own, with the facts that a tool may know of it (orlkit_kinds.h)
+// and its own record of what its URL names; a target slot holds its kind, chosen once under
+// the state's lock, and every call goes through that row. A new kind of device is one new file
+// and one new row of kKinds.
+#ifndef ORLKIT_KINDS_TARGET_KIND_H
+#define ORLKIT_KINDS_TARGET_KIND_H
 
 #include <cstdint>
+#include <mutex>
+#include <new>
 #include <string>
+#include <type_traits>
 
+#include "orlkit/links/request.h"
+#include "orlkit/orlkit_kinds.h"
 #include "orlkit/state/sim_state.h"
 
 namespace orlkit {
 
-// One block call as it reaches a target.
-struct Request {
-  uint32_t kind;  // ORL_SIM_PARSE, ORL_SIM_READ or ORL_SIM_WRITE
-  const char* address;
-  uint32_t count;
-  char* buffer;  // null for a parse
-};
-
 struct TargetKind {
-  uint32_t id;          // ORL_SIM_KIND_*
-  const char* scheme;   // how its URLs start ("modbus-tcp://"); null: not attached by URL
-  const char* urlForm;  // its URL's form, for messages
-  // Reads url, which starts with scheme, into endpoint; false with why.
-  bool (*readUrl)(const std::string& url, Endpoint& endpoint, std::string& why);
+  const OrlKindFacts* facts;  // what a tool may know of it; facts->scheme starts its URLs
+  // Reads url, which starts with the kind's scheme, into the kind's own record in endpoint;
+  // false with why.
+  bool (*readUrl)(const std::string& url, EndpointData& endpoint, std::string& why);
   // Gives target (its endpoint and timeout set) a connection among state.connections, found
   // or made: 0, -1 with why, -2 with why when this build cannot serve the kind. Called with
   // the lock held; talks to no device.
@@ -50,15 +47,7 @@ extern const TargetKind kModbusTcpKind;
 extern const TargetKind kModbusRtuKind;
 extern const TargetKind kS7Kind;
 
-// Waits (giving the lock up meanwhile) until no call uses the target's connection, then
-// detaches whatever serves the target and leaves it uninstalled; lock holds the state's lock.
-void DetachTarget(std::unique_lock<std::mutex>& lock, SimState& state, uint32_t target);
-
-// Back to the start (every target detached, no injection, logs empty, echo on, no sink,
-// copy-only off); lock holds the state's lock.
-void ResetState(std::unique_lock<std::mutex>& lock, SimState& state);
-
-// The kinds that URLs name, ending in a null entry.
+// Every kind, ending in a null entry: those that URLs name first, in the order help lists them.
 extern const TargetKind* const kKinds[];
 
 // The kind whose scheme url starts with; null when none.
@@ -67,6 +56,29 @@ const TargetKind* KindOfUrl(const std::string& url);
 // "modbus-tcp://HOST[:PORT][/UNIT] or modbus-rtu:DEVICE[?...] or s7://...": every kind's URL
 // form.
 const std::string& UrlForms();
+
+// A kind's own record of what its URL names, placed in a target's endpoint bytes when the URL
+// is read, and read back by the same kind.
+template <typename Record>
+void PlaceEndpoint(EndpointData& data, const Record& record) {
+  static_assert(sizeof(Record) <= sizeof(data.bytes) && alignof(Record) <= alignof(EndpointData),
+                "a kind's endpoint fits the bytes kept for it");
+  static_assert(std::is_trivially_copyable_v<Record>, "an endpoint is copied as bytes");
+  new (data.bytes) Record(record);
+}
+
+template <typename Record>
+const Record& EndpointOf(const EndpointData& data) {
+  return *std::launder(reinterpret_cast<const Record*>(data.bytes));
+}
+
+// Waits (giving the lock up meanwhile) until no call uses the target's connection, then
+// detaches whatever serves the target and leaves it uninstalled; lock holds the state's lock.
+void DetachTarget(std::unique_lock<std::mutex>& lock, SimState& state, uint32_t target);
+
+// Back to the start (every target detached, no injection, logs empty, echo on, no sink,
+// copy-only off); lock holds the state's lock.
+void ResetState(std::unique_lock<std::mutex>& lock, SimState& state);
 
 }  // namespace orlkit
 

@@ -8,7 +8,8 @@
 #include <cstdint>
 
 #include "orlkit/grammar/modbus_address.h"
-#include "orlkit/kinds/target_kind.h"
+#include "orlkit/links/request.h"
+#include "orlkit/orlkit_sim.h"
 
 namespace orlkit {
 
@@ -16,21 +17,6 @@ namespace orlkit {
 bool ModbusAvailable();
 constexpr char kNoModbusSupport[] =
     "this build has no Modbus support (it was built without libmodbus)";
-
-// What every Modbus target answers without its device (a parse, an address that cannot be, a
-// write to input registers, nothing to move): the answer of the kinds' table.
-inline bool AnswerModbus(Target&, const Request& request, OrlSimCall& call) {
-  call.result =
-      AnswerWithoutDevice(request.kind, request.address, request.count, ORL_SIM_MAX_TRANSFER);
-  return call.result != kAskTheDevice;
-}
-
-// How many bytes one element at a Modbus address moves (2 for HR<n>, 4 for .D, 1 for .H and
-// .L); 0 for an address that is none.
-inline uint32_t ModbusElementBytes(const Target&, const char* address) {
-  ModbusAddress where{};
-  return ReadModbusAddress(address, where) ? BytesFor(where.element, 1) : 0;
-}
 
 // A context for TCP whose socket the caller opens and hands over with UseSocket; null when
 // none can be made.

@@ -57,14 +57,14 @@ bool IsReset(int socketError) {
   return false;
 }
 
-S7Outcome OutcomeOf(int error) {
+Outcome OutcomeOf(int error) {
   const int client = error & kClientErrors;
   // The controller's refusal of the address: no such block, or not that many bytes in it.
   if (client == kAddressOutOfRange || client == kItemNotAvailable) {
-    return S7Outcome{ORL_RESULT_REJECTED, ORL_SIM_FAILURE_NONE, false};
+    return Outcome{ORL_RESULT_REJECTED, ORL_SIM_FAILURE_NONE, false};
   }
   for (const int refusal : kRefusals) {
-    if (client == refusal) return S7Outcome{ORL_RESULT_COMM_ERROR, ORL_SIM_FAILURE_DENIED, false};
+    if (client == refusal) return Outcome{ORL_RESULT_COMM_ERROR, ORL_SIM_FAILURE_DENIED, false};
   }
   const int socketError = error & kSocketErrors;
   uint32_t failure = ORL_SIM_FAILURE_OTHER;
@@ -74,7 +74,7 @@ S7Outcome OutcomeOf(int error) {
     failure = ORL_SIM_FAILURE_RESET;
   }
   // An answer the client did not understand, or none: the connection cannot be trusted.
-  return S7Outcome{ORL_RESULT_COMM_ERROR, failure, true};
+  return Outcome{ORL_RESULT_COMM_ERROR, failure, true};
 }
 
 }  // namespace
@@ -114,8 +114,7 @@ bool S7Connect(void* link, const char* ipv4, uint32_t port, uint32_t rack, uint3
 
 void S7Disconnect(void* link) { Cli_Disconnect(Client(link)); }
 
-S7Outcome S7Request(void* link, const S7Address& address, const Request& request,
-                    OrlSimCall& call) {
+Outcome S7Request(void* link, const S7Address& address, const Request& request, OrlSimCall& call) {
   const uint32_t bytes = request.count * address.elementBytes;
   const int area = AreaCode(address.area);
   const int block = static_cast<int>(address.block);
@@ -128,7 +127,7 @@ S7Outcome S7Request(void* link, const S7Address& address, const Request& request
   if (error != 0) return OutcomeOf(error);
   std::memcpy(call.bytes, request.buffer, bytes);
   call.moved = bytes;
-  return S7Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
+  return Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
 }
 
 }  // namespace orlkit

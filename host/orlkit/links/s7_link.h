@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "orlkit/grammar/s7_address.h"
-#include "orlkit/kinds/target_kind.h"
+#include "orlkit/links/request.h"
+#include "orlkit/orlkit_sim.h"
 
 namespace orlkit {
 
@@ -25,16 +26,9 @@ bool S7Connect(void* link, const char* ipv4, uint32_t port, uint32_t rack, uint3
                uint32_t timeoutMs, uint32_t& failure);
 void S7Disconnect(void* link);
 
-// How a request ended, as the target tells the driver and a person.
-struct S7Outcome {
-  uint32_t result;   // ORL_RESULT_*
-  uint32_t failure;  // ORL_SIM_FAILURE_*; NONE when the request was done or refused by address
-  bool broken;       // the connection can no longer be trusted
-};
-
 // Reads or writes (request.kind) the block at address: the bytes move between the buffer and
 // the controller, and into call.bytes and call.moved.
-S7Outcome S7Request(void* link, const S7Address& address, const Request& request, OrlSimCall& call);
+Outcome S7Request(void* link, const S7Address& address, const Request& request, OrlSimCall& call);
 
 }  // namespace orlkit
 

@@ -11,8 +11,8 @@ bool S7Connect(void*, const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint3
   return false;
 }
 void S7Disconnect(void*) {}
-S7Outcome S7Request(void*, const S7Address&, const Request&, OrlSimCall&) {
-  return S7Outcome{ORL_RESULT_COMM_ERROR, ORL_SIM_FAILURE_OTHER, true};
+Outcome S7Request(void*, const S7Address&, const Request&, OrlSimCall&) {
+  return Outcome{ORL_RESULT_COMM_ERROR, ORL_SIM_FAILURE_OTHER, true};
 }
 
 }  // namespace orlkit

@@ -31,22 +31,16 @@ struct Injection {
   uint32_t timesLeft;  // 0: every call
 };
 
-// What a live target's URL names; each kind fills the fields it has.
-struct Endpoint {
-  char name[ORL_SIM_NAME_SIZE];  // a host (TCP, S7) or a serial device (RTU)
-  uint32_t port;                 // TCP, S7
-  uint32_t unit;
-  uint32_t baud;  // RTU: the line's settings
-  char parity;
-  uint32_t dataBits;
-  uint32_t stopBits;
-  uint32_t rack;  // S7: where the controller's CPU sits
-  uint32_t slot;
+// What a live target's URL names, kept by its kind: each kind places a record of its own in
+// these bytes (kinds/target_kind.h), which nothing else reads.
+constexpr std::size_t kEndpointBytes = 320;
+struct EndpointData {
+  alignas(8) unsigned char bytes[kEndpointBytes];
 };
 
 // A live target as a transfer needs it, copied out of its slot for the time of one call.
 struct LiveTarget {
-  Endpoint endpoint;
+  EndpointData endpoint;
   uint32_t timeoutMs;
 };
 
