@@ -48,6 +48,7 @@ typedef struct OrlKindFacts {
   const char* urlDefaults; /* "port 502, unit 1 by default" */
   const char* family;      /* what its URLs serve, for help: "Modbus", "an S7 controller" */
   const char* devices;     /* the devices of its family: "a Modbus TCP or RTU device" */
+  const char* device;      /* one of them in a sentence: "the device", "the controller" */
   const char* doc;         /* where it is explained: "docs/modbus.md" */
   /* The device, and its answers in words. */
   const char* listener;    /* what listens on its port: "Modbus server"; "" for none */

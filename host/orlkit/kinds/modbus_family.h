@@ -46,6 +46,7 @@ constexpr OrlKindFacts ModbusFacts(const ModbusUrl& url) {
       url.urlDefaults,                                                         // urlDefaults
       "Modbus",                                                                // family
       "a Modbus TCP or RTU device",                                            // devices
+      "the device",                                                            // device
       "docs/modbus.md",                                                        // doc
       "Modbus server",                                                         // listener
       url.connects,                                                            // connects

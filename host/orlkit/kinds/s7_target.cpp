@@ -31,6 +31,7 @@ constexpr OrlKindFacts kFacts = {
     "port 102, rack 0, slot 1 by default",                       // urlDefaults
     "an S7 controller",                                          // family
     "an S7 controller",                                          // devices
+    "the controller",                                            // device
     "docs/s7.md",                                                // doc
     "S7 controller",                                             // listener
     1,                                                           // connects

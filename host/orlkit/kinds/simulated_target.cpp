@@ -90,6 +90,7 @@ constexpr OrlKindFacts kFacts = {
     "",                                                                             // urlDefaults
     "simulated memory",                                                             // family
     "simulated memory",                                                             // devices
+    "the target",                                                                   // device
     "docs/scenario.md",                                                             // doc
     "",                                                                             // listener
     0,                                                                              // connects

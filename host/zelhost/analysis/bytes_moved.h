@@ -1,6 +1,6 @@
 // What a gate's block really moves on its target: the driver passes only an element count, and
 // the target counts it in its own elements, which the address form decides (a simulated
-// target's element size; on Modbus 2 bytes for HR<n>, 4 for .D, 1 for .H and .L). Where the
+// target's element size; on a device, the bytes of its address's form). Where the
 // gate's element size differs, part of the string never moves, or more than the string does.
 #ifndef ZELHOST_ANALYSIS_BYTES_MOVED_H
 #define ZELHOST_ANALYSIS_BYTES_MOVED_H

@@ -1,8 +1,7 @@
 // Explaining gate address strings from the driver's own grammar.
 #include "zelhost/analysis/gate_explained.h"
 
-#include "orlkit/grammar/modbus_address.h"
-#include "orlkit/grammar/s7_address.h"
+#include "zelhost/session/target_kinds.h"
 #include "zelhost/text/text_format.h"
 #include "zelstr_rules.h"
 
@@ -168,28 +167,15 @@ std::string MultipleExplained(const std::string& address, const GateAddress& dec
          ": the nearest lengths are " + nearest;
 }
 
-// What a Modbus target rejects in an address part: its syntax, or a block that does not fit.
-std::string ModbusRejection(const OrlSimCall& parse) {
-  orlkit::ModbusAddress where{};
-  if (!orlkit::ReadModbusAddress(parse.address, where)) {
-    return "the target driver rejects the address part: " + Quote(parse.address) +
-           " is not a Modbus address (" + orlkit::kModbusAddressSyntax + ")";
+// What a device's kind rejects in an address part: its syntax, or a block that does not fit.
+std::string DeviceRejection(const OrlKindFacts& kind, const OrlSimCall& parse) {
+  if (!PlaceOf(kind, parse.address)) {
+    return "the target driver rejects the address part: " + Quote(parse.address) + " is not " +
+           kind.addressNoun + " (" + kind.addressSyntax + ")";
   }
   return "the target driver rejects the address part: " + std::to_string(parse.count) +
-         " elements at " + Quote(parse.address) +
-         " go beyond register 65535, or bring more than 80 bytes";
-}
-
-// What an S7 target rejects in an address part: its syntax, or a block that does not fit.
-std::string S7Rejection(const OrlSimCall& parse) {
-  orlkit::S7Address where{};
-  if (!orlkit::ReadS7Address(parse.address, where)) {
-    return "the target driver rejects the address part: " + Quote(parse.address) +
-           " is not an S7 address (" + orlkit::kS7AddressSyntax + ")";
-  }
-  return "the target driver rejects the address part: " + std::to_string(parse.count) +
-         " elements at " + Quote(parse.address) +
-         " go beyond byte 65535, or bring more than 80 bytes";
+         " elements at " + Quote(parse.address) + " go beyond " + kind.lastUnit +
+         ", or bring more than 80 bytes";
 }
 
 }  // namespace
@@ -214,11 +200,8 @@ std::string RefusalExplained(const std::string& address, int32_t width, const Or
       break;
   }
   if (parse == nullptr || (parse->result & ORL_RESULT_MASK) != ORL_RESULT_REJECTED) return "";
-  if (parse->served.kind == ORL_SIM_KIND_MODBUS_TCP ||
-      parse->served.kind == ORL_SIM_KIND_MODBUS_RTU) {
-    return ModbusRejection(*parse);
-  }
-  if (parse->served.kind == ORL_SIM_KIND_S7) return S7Rejection(*parse);
+  const OrlKindFacts* kind = KindServing(*parse);
+  if (kind != nullptr && kind->scheme != nullptr) return DeviceRejection(*kind, *parse);
   return "the target driver rejects the address part: it is not in that driver's syntax";
 }
 

@@ -116,8 +116,7 @@ void SwapCodeConflicts::Add(const GateFacts& gate) {
   const Advice& advice = live.advice;
   if (advice.kind == Advice::kDoubt || live.ranking.readings.empty()) return;
   // Bytes that are not the gate's string (a form that moves other bytes) tell no swap code.
-  if (!live.mismatch.empty() || std::string(live.proposalKind) == "character per register" ||
-      live.header) {
+  if (!live.mismatch.empty() || live.proposalKind == "character per register" || live.header) {
     return;
   }
   // A proposal that its read back refuted tells no code either.

@@ -7,6 +7,7 @@
 #include "zelhost/analysis/bytes_moved.h"
 #include "zelhost/model/plausibility.h"
 #include "zelhost/session/live_targets.h"
+#include "zelhost/session/target_kinds.h"
 
 namespace zelhost {
 namespace {
@@ -46,10 +47,9 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   LiveRead live;
   live.result = read.result;
   live.messages = read.messages;
-  uint32_t kind = ORL_SIM_KIND_NONE;
   if (!read.blockCalls.empty()) {
     const OrlSimCall& call = read.blockCalls.back();
-    kind = call.served.kind;
+    live.kind = KindServing(call);
     live.failure = call.failure;
     live.failureKind = CallFailureKind(call);
     live.why = CallExplained(call);
@@ -68,13 +68,21 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   live.mismatch =
       ElementMismatch(facts.address, facts.target, facts.length, facts.size, facts.part);
   const uint32_t moves = OrlSimElementBytes(facts.target, facts.part.c_str());
-  const bool modbus = kind == ORL_SIM_KIND_MODBUS_TCP || kind == ORL_SIM_KIND_MODBUS_RTU;
-  const std::string perRegister = modbus ? CharacterPerRegister(live.targetBytes) : "";
-  if (kind == ORL_SIM_KIND_S7) live.header = FindS7StringHeader(live.targetBytes);
+  const OrlKindFacts* kind = live.kind;
+  // One character per unit, where the kind has a form that reads one byte of each unit.
+  std::optional<uint32_t> perUnit;
+  if (kind != nullptr && kind->unitBytes == 2) {
+    if (const std::optional<int32_t> byte = CharacterPerUnit(live.targetBytes)) {
+      perUnit = FormMoving(*kind, 1, *byte);
+    }
+  }
+  if (kind != nullptr && kind->stringHeader != nullptr) {
+    live.header = FindStringHeader(live.targetBytes);
+  }
   if (live.header) {
     // Two stray bytes first: the characters after them, as many as are used.
-    live.proposalKind = "S7 string header";
-    proposal.address = AddressAfterHeader(facts.address, facts.part,
+    live.proposalKind = kind->stringHeaderKind;
+    proposal.address = AddressAfterHeader(*kind, facts.address, facts.part,
                                           static_cast<uint32_t>(facts.width), live.header->used);
     proposal.promised =
         std::string(live.targetBytes.begin() + 2, live.targetBytes.begin() + 2 + live.header->used);
@@ -84,17 +92,17 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
     if (moves != 0 && facts.length % moves == 0) {
       proposal.address = facts.address.substr(0, facts.address.size() - 1) + std::to_string(moves);
     }
-  } else if (!perRegister.empty() && facts.size != 1) {
+  } else if (perUnit && facts.size != 1) {
     live.proposalKind = "character per register";
-    proposal.address = AddressForForm(facts.address, facts.part, static_cast<uint32_t>(facts.width),
-                                      perRegister, 1);
+    proposal.address = AddressInForm(*kind, facts.address, facts.part,
+                                     static_cast<uint32_t>(facts.width), *perUnit, 1);
   } else if (live.advice.kind == Advice::kSwapCode) {
     live.proposalKind = "swap code";
     proposal = {facts.address, live.advice.way.code, live.advice.text, {}};
   } else if (live.advice.kind == Advice::kElementSize) {
     live.proposalKind = "element size";
-    proposal = {AddressForSize(facts.address, facts.part, static_cast<uint32_t>(facts.width),
-                               live.advice.way.size, true),
+    proposal = {AddressForSize(kind, facts.address, facts.part, static_cast<uint32_t>(facts.width),
+                               live.advice.way.size),
                 live.advice.way.code,
                 live.advice.text,
                 {}};
@@ -103,7 +111,7 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   }
   if (proposal.address.empty()) {
     // No address form gives the change: the warning says what to change by hand.
-    if (std::string(live.proposalKind) == "element size") live.proposalKind = "";
+    if (live.proposalKind == "element size") live.proposalKind = "";
     return live;
   }
   Prove(session.ZelMain(), facts.width, facts.target, proposal);
@@ -121,8 +129,8 @@ bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::st
   const std::string kind = live.proposalKind;
   const Proposal* proposal = live.proposal ? &*live.proposal : nullptr;
   const std::string tried = proposal != nullptr ? Tried(*proposal, live.text) : "";
-  if (kind == "S7 string header") {
-    std::string text = reads + "; " + HeaderWords(*live.header);
+  if (live.header) {
+    std::string text = reads + "; " + HeaderWords(*live.kind, *live.header);
     if (proposal == nullptr) {
       text += ": start the address part two bytes later, with string length " +
               std::to_string(live.header->used) + " (no such address part fits GASLENGTH " +
@@ -133,7 +141,7 @@ bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::st
     } else {
       text += "; " + tried;
     }
-    warnings.Add("live S7 string header", where, text);
+    warnings.Add("live " + kind, where, text);
     return true;
   }
   if (kind == "whole string" || kind == "character per register") {

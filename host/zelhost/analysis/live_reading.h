@@ -10,7 +10,7 @@
 
 #include "zelhost/analysis/int_file_lint.h"
 #include "zelhost/analysis/read_back.h"
-#include "zelhost/analysis/s7_string_header.h"
+#include "zelhost/analysis/string_header.h"
 #include "zelhost/analysis/swap_advice.h"
 #include "zelhost/analysis/warnings.h"
 #include "zelhost/session/host_session.h"
@@ -42,12 +42,14 @@ struct LiveRead {
   double score = 0;
   Ranking ranking;  // every text the bytes give, the most plausible first
   Advice advice;
-  // On an S7 controller, the STRING header that the bytes start with.
-  std::optional<S7StringHeader> header;
+  // The kind of device that served the read; null when none did.
+  const OrlKindFacts* kind = nullptr;
+  // Where the kind's strings have a header: the header that the bytes start with.
+  std::optional<StringHeader> header;
   // What to change, and what reading it back gave: "swap code", "element size", "whole
-  // string" (an address form that moves all of it), "character per register" or "S7 string
-  // header" (the characters after it).
-  const char* proposalKind = "";
+  // string" (an address form that moves all of it), "character per register" or the kind's
+  // string header as its row names it (the characters after it).
+  std::string proposalKind;
   std::optional<Proposal> proposal;
 };
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "orlkit/grammar/modbus_address.h"
 #include "zelhost/model/plausibility.h"
+#include "zelhost/session/target_kinds.h"
 #include "zelstr_rules.h"
 
 namespace zelhost {
@@ -94,23 +94,26 @@ std::string IntFileChange(const std::string& intFile, const IntFileFacts& facts,
          entry + "'";
 }
 
-std::string AddressForForm(const std::string& address, const std::string& part, uint32_t width,
-                           const std::string& suffix, uint32_t size) {
+std::string AddressInForm(const OrlKindFacts& kind, const std::string& address,
+                          const std::string& part, uint32_t width, uint32_t form, uint32_t size) {
   if (address.size() != width + 5) return "";
-  orlkit::ModbusAddress parsed{};
-  if (!orlkit::ReadModbusAddress(part.c_str(), parsed)) return "";
-  std::string newPart = part.substr(0, part.find('.')) + suffix;
-  if (newPart.size() > width) return "";
+  std::optional<OrlPlace> place = PlaceOf(kind, part);
+  if (!place) return "";
+  place->form = form;
+  std::string newPart = AddressOf(kind, *place);
+  if (newPart.empty() || newPart.size() > width) return "";
   newPart.resize(width, ' ');
   return newPart + address.substr(width, 4) + std::to_string(size);
 }
 
-std::string AddressForSize(const std::string& address, const std::string& part, uint32_t width,
-                           uint32_t size, bool modbus) {
+std::string AddressForSize(const OrlKindFacts* kind, const std::string& address,
+                           const std::string& part, uint32_t width, uint32_t size) {
   if (address.size() != width + 5) return "";
-  if (modbus) {
-    if (size == 1) return "";  // one byte per register brings other bytes from the device
-    return AddressForForm(address, part, width, size == 4 ? ".D" : "", size);
+  if (kind != nullptr) {
+    // One byte per unit brings other bytes from the device: only whole units serve.
+    const std::optional<uint32_t> form = FormMoving(*kind, size, -1);
+    if (!form) return "";
+    return AddressInForm(*kind, address, part, width, *form, size);
   }
   if (part.size() > width) return "";
   std::string newPart = part;
@@ -118,22 +121,23 @@ std::string AddressForSize(const std::string& address, const std::string& part, 
   return newPart + address.substr(width, 4) + std::to_string(size);
 }
 
-std::string CharacterPerRegister(const Bytes& fromTarget) {
-  std::size_t registers = fromTarget.size() / 2;
-  while (registers > 0 && fromTarget[2 * registers - 2] == 0 &&
-         fromTarget[2 * registers - 1] == 0) {
-    --registers;  // padding at the end
+std::optional<int32_t> CharacterPerUnit(const Bytes& fromTarget) {
+  std::size_t units = fromTarget.size() / 2;
+  while (units > 0 && fromTarget[2 * units - 2] == 0 && fromTarget[2 * units - 1] == 0) {
+    --units;  // padding at the end
   }
-  if (registers < 2) return "";
-  bool low = true;   // every register's text in its low byte, its high byte 0
+  if (units < 2) return std::nullopt;
+  bool low = true;   // every unit's text in its low byte, its high byte 0
   bool high = true;  // the other way round
-  for (std::size_t i = 0; i < registers; ++i) {
+  for (std::size_t i = 0; i < units; ++i) {
     const uint8_t first = fromTarget[2 * i];
     const uint8_t second = fromTarget[2 * i + 1];
     low = low && first == 0 && second != 0;
     high = high && second == 0 && first != 0;
   }
-  return low ? ".L" : high ? ".H" : "";
+  if (low) return 1;
+  if (high) return 0;
+  return std::nullopt;
 }
 
 }  // namespace zelhost

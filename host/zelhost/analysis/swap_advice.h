@@ -7,9 +7,11 @@
 #define ZELHOST_ANALYSIS_SWAP_ADVICE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "orlkit/orlkit_kinds.h"
 #include "zelhost/analysis/int_file_lint.h"
 #include "zelhost/analysis/readings.h"
 #include "zelhost/text/text_format.h"
@@ -43,22 +45,23 @@ std::vector<unsigned> CodesFor(const Ranking& ranking, const std::string& text, 
 std::string IntFileChange(const std::string& intFile, const IntFileFacts& facts, uint32_t target,
                           unsigned code);
 
-// The gate address string on a Modbus target with its address part in the form suffix ("",
-// ".D", ".H" or ".L") and element size size, padded to width; "" when the part is no Modbus
-// address or the new part is wider than width.
-std::string AddressForForm(const std::string& address, const std::string& part, uint32_t width,
-                           const std::string& suffix, uint32_t size);
+// The gate address string with its address part, an address of kind, in the kind's form
+// (orlkit_kinds.h) and with element size size, padded to width; "" when the part is no address
+// of the kind or the new part is wider than width.
+std::string AddressInForm(const OrlKindFacts& kind, const std::string& address,
+                          const std::string& part, uint32_t width, uint32_t form, uint32_t size);
 
-// Where the bytes that registers gave hold one character in every register (the other byte 0
-// throughout, two characters at least, padding at the end aside): ".L" when the text stands in
-// the low bytes, ".H" when it stands in the high bytes; "" otherwise.
-std::string CharacterPerRegister(const Bytes& fromTarget);
+// Where the bytes that 2-byte units gave hold one character in every unit (the other byte 0
+// throughout, two characters at least, padding at the end aside): the byte of each unit that
+// holds it (1 the low byte, 0 the high byte); none otherwise.
+std::optional<int32_t> CharacterPerUnit(const Bytes& fromTarget);
 
-// The gate address string for another element size: its last digit changed and, on a Modbus
-// target, the address part in the form that moves such elements (HR600 with 2-byte elements,
-// HR600.D with 4-byte ones), padded to width. "" when the address part has no such form.
-std::string AddressForSize(const std::string& address, const std::string& part, uint32_t width,
-                           uint32_t size, bool modbus);
+// The gate address string for another element size: its last digit changed and, where the
+// target is a device (kind not null), the address part in the kind's form that moves such
+// elements in whole units (HR600 with 2-byte elements, HR600.D with 4-byte ones, DB1.DBW0 with
+// 2-byte ones), padded to width. "" when the address part has no such form.
+std::string AddressForSize(const OrlKindFacts* kind, const std::string& address,
+                           const std::string& part, uint32_t width, uint32_t size);
 
 }  // namespace zelhost
 

@@ -4,17 +4,10 @@
 #include <algorithm>
 
 #include "zelhost/reports/json_output.h"
+#include "zelhost/session/target_kinds.h"
 
 namespace zelhost {
 
-const OptionText kTargetText = {
-    "--target", "N=URL",
-    "target N is a device: URL modbus-tcp://HOST[:PORT][/UNIT] (port 502, unit 1\n"
-    "by default) or modbus-rtu:DEVICE[?unit=U&baud=B&parity=N|E|O&data=7|8&stop=1|2]\n"
-    "(unit 1, 19200 baud, 8E1 by default) for Modbus (docs/modbus.md), or\n"
-    "s7://HOST[:PORT][?rack=R&slot=S] (port 102, rack 0, slot 1 by default) for an\n"
-    "S7 controller (docs/s7.md); repeatable",
-    true};
 const OptionText kTimeoutText = {
     "--timeout", "MS", "how long a live target's connect or answer may take (default 1000)", false};
 const OptionText kJsonText = {"--json", nullptr, "print one JSON document instead (docs/json.md)",
@@ -30,6 +23,13 @@ namespace {
 constexpr std::size_t kHelpColumn = 21;
 
 }  // namespace
+
+const OptionText& TargetText() {
+  static const std::string help =
+      Wrapped("target N is a device: URL " + UrlsHelp() + "; repeatable", kHelpWidth);
+  static const OptionText text = {"--target", "N=URL", help.c_str(), true};
+  return text;
+}
 
 bool LooksLikeOption(const std::string& argument) {
   return argument.size() > 1 && argument[0] == '-';

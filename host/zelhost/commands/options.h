@@ -16,6 +16,9 @@
 
 namespace zelhost {
 
+// How wide an option's help may be, after its column (help made from parts is wrapped to it).
+constexpr std::size_t kHelpWidth = 80;
+
 // What usage and help show of an option.
 struct OptionText {
   const char* name;   // "--dir"
@@ -118,15 +121,16 @@ class CannotRun {
   bool json_;
 };
 
-// The rows that attach live targets, in every command's table, and --quiet and --json.
-extern const OptionText kTargetText;
+// The rows that attach live targets, in every command's table, and --quiet and --json. The
+// help of --target lists the URLs of every kind of target that the stand-in serves.
+const OptionText& TargetText();
 extern const OptionText kTimeoutText;
 extern const OptionText kJsonText;
 extern const OptionText kReportText;
 
 template <typename Settings>
 OptionRow<Settings> TargetRow() {
-  return {kTargetText, [](Settings& settings, const std::string& value, std::string& why) {
+  return {TargetText(), [](Settings& settings, const std::string& value, std::string& why) {
             return TakeTarget(value, settings.live, why);
           }};
 }

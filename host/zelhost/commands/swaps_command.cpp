@@ -8,19 +8,27 @@
 #include <iterator>
 #include <optional>
 
-#include "orlkit/grammar/modbus_address.h"
 #include "orlkit/grammar/plain_text.h"
-#include "orlkit/grammar/s7_address.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/analysis/driver_readings.h"
 #include "zelhost/analysis/swap_advice.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
 #include "zelhost/reports/swaps_report.h"
+#include "zelhost/session/live_targets.h"
+#include "zelhost/session/target_kinds.h"
 #include "zelhost/text/hex_dump.h"
 
 namespace zelhost {
 namespace {
+
+// The help of --live: every kind of device, and what COUNT counts on it.
+const std::string& LiveHelp() {
+  static const std::string help = Wrapped(
+      "read the bytes from a device instead: " + LiveBlocksHelp() + "; URL as --target takes it",
+      kHelpWidth);
+  return help;
+}
 
 struct SwapsSettings : CommonSettings {
   std::optional<std::string> expected;
@@ -34,12 +42,7 @@ const OptionTable<SwapsSettings> kSwapsOptions = {
        return true;
      }},
     JsonRow<SwapsSettings>(),
-    {{"--live", "URL",
-      "read the bytes from a device instead: COUNT registers at ADDRESS on a\n"
-      "Modbus TCP or RTU device (HR<n> or IR<n>, .H or .L for one character per\n"
-      "register; docs/modbus.md), or COUNT bytes at ADDRESS on an S7 controller\n"
-      "(DB<n>.DBB<b> and the like; docs/s7.md); URL as --target takes it",
-      false},
+    {{"--live", "URL", LiveHelp().c_str(), false},
      [](SwapsSettings& settings, const std::string& value, std::string&) {
        settings.liveUrl = value;
        return true;
@@ -60,63 +63,38 @@ struct LiveBlock {
   std::string counted;
 };
 
-// count registers at address (HR<n> or IR<n>, with .D, .H or .L as a gate names them) on a
-// Modbus device; "" or why not.
-std::string ModbusBlock(const std::string& address, const std::string& count, LiveBlock& block) {
+// count units of kind (registers, bytes) at address, in any of the kind's forms as a gate names
+// them; "" or why not.
+std::string KindBlock(const OrlKindFacts& kind, const std::string& address,
+                      const std::string& count, LiveBlock& block) {
   std::string why;
-  orlkit::ModbusAddress parsed{};
-  if (!orlkit::ReadModbusAddress(address.c_str(), parsed)) {
-    return Quote(address) + " is not a Modbus address: " + orlkit::kModbusAddressSyntax;
+  const std::optional<OrlPlace> place = PlaceOf(kind, address);
+  if (!place) return Quote(address) + " is not " + kind.addressNoun + ": " + kind.addressSyntax;
+  const OrlForm& form = FormOf(kind, *place);
+  const uint32_t bytesPerUnit = form.elementBytes / form.unitsPerElement;
+  long long units = 0;
+  if (!orlkit::ReadWholeNumber(count, 1, ZEL_MAX_STRING_LENGTH / bytesPerUnit, units, why)) {
+    return "COUNT " + std::string(kind.unitWords) + " (80 bytes at most): " + why;
   }
-  const uint32_t perElement = orlkit::RegistersFor(parsed.element, 1);
-  const uint32_t bytesPerRegister = orlkit::BytesFor(parsed.element, 1) / perElement;
-  long long registers = 0;
-  if (!orlkit::ReadWholeNumber(count, 1, ZEL_MAX_STRING_LENGTH / bytesPerRegister, registers,
-                               why)) {
-    return "COUNT registers (80 bytes at most): " + why;
+  const std::string counted = std::to_string(units) + " " + kind.unitWords;
+  if (units % form.unitsPerElement != 0) {
+    const std::string each = std::to_string(form.unitsPerElement) + " " + kind.unitWords;
+    return Quote(address) + " reads " + std::to_string(form.elementBytes) + "-byte elements" +
+           (form.unitsPerElement != form.elementBytes ? " of " + each : "") +
+           ": COUNT must be a multiple of " + std::to_string(form.unitsPerElement);
   }
-  if (registers % perElement != 0) {
-    return Quote(address) + " reads registers in pairs: COUNT must be even";
+  block.elements = static_cast<uint32_t>(units) / form.unitsPerElement;
+  if (!BlockFits(kind, *place, block.elements, ZEL_MAX_STRING_LENGTH)) {
+    return counted + " at " + Quote(address) + " go beyond " + kind.lastUnit;
   }
-  block.elements = static_cast<uint32_t>(registers) / perElement;
-  if (!orlkit::BlockFits(parsed, block.elements, ZEL_MAX_STRING_LENGTH)) {
-    return std::to_string(registers) + " registers at " + Quote(address) +
-           " go beyond register 65535";
-  }
-  block.bytes = orlkit::BytesFor(parsed.element, block.elements);
-  block.counted = std::to_string(registers) + " registers";
+  block.bytes = block.elements * form.elementBytes;
+  block.counted = counted;
   return "";
 }
 
-// count bytes at address (DB<n>.DBB<b>, MW<b> and the like) on an S7 controller; "" or why not.
-std::string S7Block(const std::string& address, const std::string& count, LiveBlock& block) {
-  std::string why;
-  orlkit::S7Address parsed{};
-  if (!orlkit::ReadS7Address(address.c_str(), parsed)) {
-    return Quote(address) + " is not an S7 address: " + orlkit::kS7AddressSyntax;
-  }
-  long long bytes = 0;
-  if (!orlkit::ReadWholeNumber(count, 1, ZEL_MAX_STRING_LENGTH, bytes, why)) {
-    return "COUNT bytes (80 at most): " + why;
-  }
-  if (bytes % parsed.elementBytes != 0) {
-    return Quote(address) + " reads " + std::to_string(parsed.elementBytes) +
-           "-byte elements: COUNT must be a multiple of " + std::to_string(parsed.elementBytes);
-  }
-  block.elements = static_cast<uint32_t>(bytes) / parsed.elementBytes;
-  if (!orlkit::S7BlockFits(parsed, block.elements, ZEL_MAX_STRING_LENGTH)) {
-    return std::to_string(bytes) + " bytes at " + Quote(address) + " go beyond byte 65535";
-  }
-  block.bytes = static_cast<uint32_t>(bytes);
-  block.counted = std::to_string(bytes) + " bytes";
-  return "";
-}
-
-bool IsS7Url(const std::string& url) { return url.rfind("s7://", 0) == 0; }
-
-// Reads count registers (a Modbus device) or bytes (an S7 controller) at address: the bytes as
-// the device holds them, high byte first. The address is checked against the target's syntax
-// before anything is asked of the device.
+// Reads count units (registers, bytes: the URL's kind says) at address: the bytes as the device
+// holds them, high byte first. The address is checked against the kind's syntax before anything
+// is asked of the device.
 int ReadLiveBytes(const CannotRun& cannot, const std::string& url, const std::string& address,
                   const std::string& count, uint32_t timeoutMs, Bytes& bytes) {
   std::string why;
@@ -125,7 +103,8 @@ int ReadLiveBytes(const CannotRun& cannot, const std::string& url, const std::st
     return cannot.Usage("--live: " + std::string(said));
   }
   LiveBlock block;
-  why = IsS7Url(url) ? S7Block(address, count, block) : ModbusBlock(address, count, block);
+  const OrlKindFacts* kind = KindOfUrl(url);
+  why = KindBlock(*kind, address, count, block);
   if (!why.empty()) return cannot.Usage("--live: " + why);
   OrlSimReset();
   OrlSimSetEcho(0);
@@ -146,7 +125,7 @@ int ReadLiveBytes(const CannotRun& cannot, const std::string& url, const std::st
         " failed: " +
         ((result == ORL_RESULT_COMM_ERROR || result == ORL_RESULT_REJECTED) && !explained.empty()
              ? explained
-             : LiveResultMeaning(result)) +
+             : LiveResultMeaning(kind, result)) +
         " (rc " + std::to_string(result) + ")");
   }
   bytes.assign(buffer, buffer + block.bytes);
@@ -193,11 +172,11 @@ int ReadGivenBytes(const CannotRun& cannot, const std::vector<std::string>& oper
   return kClean;
 }
 
-// A gate address string for part on the live target, width 8 or the part's own (with a blank
-// after it where blank is set).
-std::pair<int32_t, std::string> LiveGate(const std::string& part, uint32_t size, std::size_t length,
-                                         bool blank = false) {
-  const std::size_t width = std::max<std::size_t>(8, part.size() + (blank ? 1 : 0));
+// A gate address string for part on the live target: width 8, or the part's own and a blank
+// after it, so that the part never runs into the target number.
+std::pair<int32_t, std::string> LiveGate(const std::string& part, uint32_t size,
+                                         std::size_t length) {
+  const std::size_t width = std::max<std::size_t>(8, part.size() + 1);
   std::string address = part;
   address.resize(width, ' ');
   char trailer[8];
@@ -206,8 +185,8 @@ std::pair<int32_t, std::string> LiveGate(const std::string& part, uint32_t size,
   return {static_cast<int32_t>(width), address + trailer};
 }
 
-// The first reading's way on an S7 controller: the element size that the address's form
-// moves, else another of more than one byte; null when none.
+// The way of the first reading to prove: the element size that the address's form moves, else
+// another of more than one byte; null when none, or when no reading is clearly first.
 const Way* ChosenWay(const Ranking& ranking, uint32_t formSize) {
   if (ranking.alone || ranking.doubt) return nullptr;
   const Reading& best = ranking.readings[0];
@@ -220,18 +199,25 @@ const Way* ChosenWay(const Ranking& ranking, uint32_t formSize) {
   return nullptr;
 }
 
-// The advice of swaps --live on an S7 controller read back through the driver: the characters
-// after an S7 STRING header where the bytes start with one, else the first reading with its
-// swap code and the address in the form that moves its element size (DB1.DBW0 for 2 bytes).
-void ProveS7(ZelMainFunction zelMain, orlkit::S7Address address, SwapsResult& result) {
-  result.header = FindS7StringHeader(result.bytes);
+// The advice of swaps --live read back through the driver as a gate on the device would read
+// it: where the kind's strings have a header and the bytes start with one, the characters after
+// it; where its units hold one character each, the form that reads them; else the first reading
+// with its swap code and the address in the kind's form that moves its element size (HR600.D,
+// DB1.DBW0).
+void ProveLive(ZelMainFunction zelMain, const OrlKindFacts& kind, const std::string& address,
+               SwapsResult& result) {
+  result.kind = &kind;
+  OrlPlace place = *PlaceOf(kind, address);
+  const uint32_t formSize = FormOf(kind, place).elementBytes;
+  if (kind.stringHeader != nullptr) result.header = FindStringHeader(result.bytes);
   if (result.header) {
-    orlkit::S7Address after = address;
-    after.start += 2;
-    after.elementBytes = 1;
-    if (!orlkit::S7BlockFits(after, result.header->used, ZEL_MAX_STRING_LENGTH)) return;
+    const std::optional<uint32_t> bytes = FormMoving(kind, 1, -1);
+    OrlPlace after = place;
+    after.start += 2 / kind.unitBytes;
+    after.form = bytes.value_or(place.form);
+    if (!bytes || !BlockFits(kind, after, result.header->used, ZEL_MAX_STRING_LENGTH)) return;
     Proposal proposal;
-    const auto [width, gate] = LiveGate(orlkit::S7AddressText(after), 1, result.header->used, true);
+    const auto [width, gate] = LiveGate(AddressOf(kind, after), 1, result.header->used);
     proposal.address = gate;
     proposal.promised =
         std::string(result.bytes.begin() + 2, result.bytes.begin() + 2 + result.header->used);
@@ -239,61 +225,33 @@ void ProveS7(ZelMainFunction zelMain, orlkit::S7Address address, SwapsResult& re
     result.afterHeader = proposal;
     return;
   }
-  const Way* chosen = ChosenWay(result.ranking, address.elementBytes);
+  if (formSize != 1 && kind.unitBytes == 2) {
+    const std::optional<int32_t> byte = CharacterPerUnit(result.bytes);
+    const std::optional<uint32_t> form = byte ? FormMoving(kind, 1, *byte) : std::nullopt;
+    if (form) {
+      OrlPlace each = place;
+      each.form = *form;
+      Proposal proposal;
+      const auto [width, gate] = LiveGate(AddressOf(kind, each), 1, result.bytes.size() / 2);
+      proposal.address = gate;
+      Prove(zelMain, width, kLiveTarget, proposal);
+      result.perRegister = proposal;
+      return;
+    }
+  }
+  const Way* chosen = ChosenWay(result.ranking, formSize);
   if (chosen == nullptr) return;
-  address.elementBytes = chosen->size;
+  if (chosen->size != formSize) {
+    const std::optional<uint32_t> form = FormMoving(kind, chosen->size, -1);
+    if (!form) return;
+    place.form = *form;
+  }
   Proposal proof;
-  const auto [width, gate] = LiveGate(orlkit::S7AddressText(address), chosen->size,
-                                      PaddedLength(result.bytes.size(), chosen->size), true);
+  const auto [width, gate] = LiveGate(AddressOf(kind, place), chosen->size,
+                                      PaddedLength(result.bytes.size(), chosen->size));
   proof.address = gate;
   proof.swapCode = chosen->code;
   proof.promised = result.ranking.readings[0].text;
-  Prove(zelMain, width, kLiveTarget, proof);
-  result.proof = proof;
-}
-
-// The advice of swaps --live read back through the driver as a gate on the device would read
-// it: one character per register in the form that reads it, else the first reading with its
-// swap code and an element size that the address's form moves.
-void ProveLive(ZelMainFunction zelMain, const std::string& address, SwapsResult& result) {
-  orlkit::S7Address s7{};
-  if (orlkit::ReadS7Address(address.c_str(), s7)) {
-    ProveS7(zelMain, s7, result);
-    return;
-  }
-  orlkit::ModbusAddress parsed{};
-  orlkit::ReadModbusAddress(address.c_str(), parsed);
-  const uint32_t formSize = orlkit::BytesFor(parsed.element, 1);
-  const std::string plain = address.substr(0, address.find('.'));
-  const std::string perRegister = formSize == 1 ? "" : CharacterPerRegister(result.bytes);
-  if (!perRegister.empty()) {
-    Proposal form;
-    const auto [width, gate] = LiveGate(plain + perRegister, 1, result.bytes.size() / 2);
-    form.address = gate;
-    Prove(zelMain, width, kLiveTarget, form);
-    result.perRegister = form;
-    return;
-  }
-  const Ranking& ranking = result.ranking;
-  if (ranking.alone || ranking.doubt) return;
-  const Reading& best = ranking.readings[0];
-  const Way* chosen = nullptr;
-  for (const Way& way : best.ways) {
-    if (way.size == formSize && chosen == nullptr) chosen = &way;
-  }
-  for (const Way& way : best.ways) {
-    if (way.size != 1 && chosen == nullptr) chosen = &way;
-  }
-  if (chosen == nullptr) return;
-  const std::string part = chosen->size == formSize ? address
-                           : chosen->size == 4      ? plain + ".D"
-                                                    : plain;
-  Proposal proof;
-  const auto [width, gate] =
-      LiveGate(part, chosen->size, PaddedLength(result.bytes.size(), chosen->size));
-  proof.address = gate;
-  proof.swapCode = chosen->code;
-  proof.promised = best.text;
   Prove(zelMain, width, kLiveTarget, proof);
   result.proof = proof;
 }
@@ -347,7 +305,9 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   if (!ReadEveryWay(result.bytes, zelMain, result.ranking)) {
     return cannot.Say("the driver did not read the bytes back");
   }
-  if (settings.liveUrl) ProveLive(zelMain, settings.operands[0], result);
+  if (settings.liveUrl) {
+    ProveLive(zelMain, *KindOfUrl(*settings.liveUrl), settings.operands[0], result);
+  }
   OrlSimReset();
   result.expecting = settings.expected.has_value();
   result.expected = settings.expected.value_or("");

@@ -23,17 +23,9 @@ void PrintMessages(const std::vector<DriverMessage>& messages, const char* inden
 
 // What check --live proposed and what reading it back gave; null when nothing was proposed.
 Json ProposalJson(const LiveRead& read) {
-  if (!read.proposal && std::string(read.proposalKind).empty()) return nullptr;
-  static const std::pair<const char*, const char*> kKinds[] = {
-      {"swap code", "swapCode"},
-      {"element size", "elementSize"},
-      {"whole string", "wholeString"},
-      {"character per register", "characterPerRegister"},
-      {"S7 string header", "s7StringHeader"}};
+  if (!read.proposal && read.proposalKind.empty()) return nullptr;
   Json proposal = Json::object();
-  for (const auto& [kind, name] : kKinds) {
-    if (std::string(read.proposalKind) == kind) proposal["kind"] = name;
-  }
+  if (!read.proposalKind.empty()) proposal["kind"] = JsonName(read.proposalKind);
   if (!read.proposal) {
     proposal["address"] = nullptr;  // no address form gives it
     return proposal;

@@ -1,6 +1,7 @@
 // The pieces of the --json documents that every command shares.
 #include "zelhost/reports/json_output.h"
 
+#include <cctype>
 #include <iostream>
 
 namespace zelhost {
@@ -30,6 +31,25 @@ Json WarningsJson(const Warnings& warnings) {
   Json notShown = Json::object();
   for (const auto& [kind, count] : warnings.Unshown()) notShown[kind] = count;
   return {{"shown", shown}, {"notShown", notShown}, {"total", warnings.Total()}};
+}
+
+std::string JsonName(const std::string& words) {
+  std::string name;
+  bool first = true;
+  bool start = true;
+  for (const char c : words) {
+    if (c == ' ') {
+      first = false;
+      start = true;
+      continue;
+    }
+    const bool upper = !first && start;
+    name += static_cast<char>(upper   ? std::toupper(static_cast<unsigned char>(c))
+                              : first ? std::tolower(static_cast<unsigned char>(c))
+                                      : c);
+    start = false;
+  }
+  return name;
 }
 
 void PrintJson(const Json& document) {

@@ -24,6 +24,9 @@ Json MoreMessagesJson(const std::vector<MoreMessages>& more);
 // {"shown": [{"kind", "where", "text"}, ...], "notShown": {"kind": count}, "total": n}
 Json WarningsJson(const Warnings& warnings);
 
+// Words as a JSON name: "swap code" as "swapCode", "X2 string header" as "x2StringHeader".
+std::string JsonName(const std::string& words);
+
 // Prints the document, indented, and a line end.
 void PrintJson(const Json& document);
 

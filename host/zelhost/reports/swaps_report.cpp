@@ -93,9 +93,10 @@ void PrintSwapsJson(const SwapsResult& result) {
     document["characterPerRegister"] = ProofJson(result.perRegister);
   }
   if (result.header) {
-    document["s7StringHeader"] = {{"maximum", result.header->maximum},
-                                  {"used", result.header->used},
-                                  {"proposal", ProofJson(result.afterHeader)}};
+    document[JsonName(result.kind->stringHeaderKind)] = {
+        {"maximum", result.header->maximum},
+        {"used", result.header->used},
+        {"proposal", ProofJson(result.afterHeader)}};
   }
   document["exitStatus"] = result.exitStatus;
   PrintJson(document);
@@ -129,19 +130,20 @@ void PrintSwapsText(const SwapsResult& result) {
   }
   if (result.proof) std::cout << ProofLine(*result.proof) << "\n";
   if (result.header) {
-    std::cout << "the bytes start with an S7 STRING header: maximum length "
+    std::cout << "the bytes start with " << result.kind->stringHeader << ": maximum length "
               << result.header->maximum << ", used length " << result.header->used;
     if (result.afterHeader) {
       const Proposal& after = *result.afterHeader;
       std::cout << "; " << ProofLine(after);
     } else {
-      std::cout << "; no gate after it fits (its characters end past byte 65535)";
+      std::cout << "; no gate after it fits (its characters end past " << result.kind->lastUnit
+                << ")";
     }
     std::cout << "\n";
   }
   if (result.perRegister) {
     const Proposal& form = *result.perRegister;
-    std::cout << "the registers hold one character each: "
+    std::cout << "the " << result.kind->unitWords << " hold one character each: "
               << (form.back.done
                       ? Quote(form.address, '"') + " reads " + Quote(form.back.text, '"') +
                             " (read back through the driver)"

@@ -8,7 +8,7 @@
 
 #include "zelhost/analysis/read_back.h"
 #include "zelhost/analysis/readings.h"
-#include "zelhost/analysis/s7_string_header.h"
+#include "zelhost/analysis/string_header.h"
 #include "zelhost/text/text_format.h"
 
 namespace zelhost {
@@ -19,13 +19,15 @@ struct SwapsResult {
   bool expecting = false;
   std::string expected;
   const Reading* match = nullptr;  // with --expect: the reading of the expected text, if any
-  // With --live: the first reading read again through the driver as a gate would read it,
-  // and, where the registers hold one character each, the form that reads them ("HR500.L").
+  // With --live: the kind of device read; the first reading read again through the driver as
+  // a gate would read it, and, where the units hold one character each, the form that reads
+  // them ("HR500.L").
+  const OrlKindFacts* kind = nullptr;
   std::optional<Proposal> proof;
   std::optional<Proposal> perRegister;
-  // With --live on an S7 controller: the STRING header that the bytes start with, and the gate
+  // Where the kind's strings have a header: the header that the bytes start with, and the gate
   // that reads the characters after it, read back.
-  std::optional<S7StringHeader> header;
+  std::optional<StringHeader> header;
   std::optional<Proposal> afterHeader;
   int exitStatus = 0;
 };

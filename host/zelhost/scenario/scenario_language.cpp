@@ -4,6 +4,7 @@
 #include "orlkit/grammar/plain_text.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/session/scratch_directory.h"
+#include "zelhost/session/target_kinds.h"
 #include "zelhost/text/bounded_line.h"
 #include "zelhost/text/hex_dump.h"
 #include "zelhost/text/text_encoding.h"
@@ -11,6 +12,9 @@
 
 namespace zelhost {
 namespace {
+
+// A command's help, after its indent of six.
+constexpr std::size_t kHelpWidth = 84;
 
 // The words of one line, with what reading them needs to say what is wrong.
 struct Line {
@@ -279,20 +283,18 @@ void ReadExpect(const Line& line, Step& step, ScenarioReader&) {
 struct ScenarioCommand {
   const char* name;
   std::string syntax;  // its forms, " | " between them
-  const char* help;
+  std::string help;
   StepKind kind;
   void (*read)(const Line& line, Step& step, ScenarioReader& reader);
 };
 
 const std::vector<ScenarioCommand>& Commands() {
   static const std::vector<ScenarioCommand> commands = {
-      {"target",
-       "target N size 1|2|4 [accept-all] | target N missing | "
-       "target N modbus-tcp://HOST[:PORT][/UNIT] | target N modbus-rtu:DEVICE[?SETTINGS] | "
-       "target N s7://HOST[:PORT][?SETTINGS]",
-       "installs simulated target N (0 to 255) with an element size, removes it, or serves it\n"
-       "      by a Modbus TCP or RTU device (docs/modbus.md) or an S7 controller (docs/s7.md;\n"
-       "      --timeout bounds their answers)",
+      {"target", "target N size 1|2|4 [accept-all] | target N missing" + UrlSyntaxes("target N "),
+       Wrapped("installs simulated target N (0 to 255) with an element size, removes it, or "
+               "serves it by " +
+                   DevicesHelp() + "; --timeout bounds their answers",
+               kHelpWidth, "      "),
        StepKind::kTarget, ReadTarget},
       {"area", "area N NAME SIZE", "gives target N a zero-filled memory area of up to 256 bytes",
        StepKind::kArea, ReadArea},

@@ -6,9 +6,10 @@
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/analysis/bytes_moved.h"
 #include "zelhost/analysis/gate_explained.h"
-#include "zelhost/analysis/s7_string_header.h"
+#include "zelhost/analysis/string_header.h"
 #include "zelhost/reports/driver_messages.h"
 #include "zelhost/session/live_targets.h"
+#include "zelhost/session/target_kinds.h"
 
 namespace zelhost {
 namespace {
@@ -236,21 +237,22 @@ void ScenarioRun::Gate(const Step& step) {
   WarnAboutGate(step, decoded, session_.Instance().gasLength);
 }
 
-// A write through a gate on an S7 controller whose first two bytes there look like an S7
-// STRING header would overwrite the header with the text's first two characters: the gate's
-// bytes are read from the controller first (one read of the target, outside the driver), and a
-// header found is warned about before the write is made. A target with an injection is not read,
-// and the warning says so.
+// A write through a gate on a device whose strings have a header (its kind says), where the
+// gate's first two bytes look like one, would overwrite the header with the text's first two
+// characters: the gate's bytes are read from the device first (one read of the target,
+// outside the driver), and a header found is warned about before the write is made. A target
+// with an injection is not read, and the warning says so.
 void ScenarioRun::WarnBeforeWrite(const Step& step) {
   const auto found = decoded_.find(step.name);
   if (found == decoded_.end()) return;
   const DecodedGate& gate = found->second;
-  if (OrlSimTargetKind(gate.target) != ORL_SIM_KIND_S7 || gate.size == 0) return;
+  const OrlKindFacts* kind = KindOfTarget(gate.target);
+  if (kind == nullptr || kind->stringHeader == nullptr || gate.size == 0) return;
   if (injected_.count(gate.target) != 0) {
     // A read of ours would spend what the scenario injected for the driver's calls.
-    report_.Warn(line_, "gate " + Escape(step.name) +
-                            " is not checked for an S7 STRING header before this write: ZEL" +
-                            std::to_string(gate.target) + " has an injection");
+    report_.Warn(line_, "gate " + Escape(step.name) + " is not checked for " + kind->stringHeader +
+                            " before this write: ZEL" + std::to_string(gate.target) +
+                            " has an injection");
     return;
   }
   const uint32_t moves = OrlSimElementBytes(gate.target, gate.addressPart.c_str());
@@ -263,13 +265,14 @@ void ScenarioRun::WarnBeforeWrite(const Step& step) {
     return;
   }
   const Bytes held(buffer, buffer + count * moves);
-  const std::optional<S7StringHeader> header = FindS7StringHeader(held);
+  const std::optional<StringHeader> header = FindStringHeader(held);
   if (!header) return;
   const std::string after = AddressAfterHeader(
-      session_.FindGate(step.name)->address, gate.addressPart,
+      *kind, session_.FindGate(step.name)->address, gate.addressPart,
       static_cast<uint32_t>(session_.Instance().gasLength),
       header->maximum < ZEL_MAX_STRING_LENGTH ? header->maximum : ZEL_MAX_STRING_LENGTH);
-  report_.Warn(line_, "gate " + Escape(step.name) + " on the controller: " + HeaderWords(*header) +
+  report_.Warn(line_, "gate " + Escape(step.name) + " on " + kind->device + ": " +
+                          HeaderWords(*kind, *header) +
                           "; this write puts the text's first two characters in their place" +
                           (after.empty() ? std::string(": start the address part two bytes later")
                                          : ": write through " + Quote(after, '"') +

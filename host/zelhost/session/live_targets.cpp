@@ -2,7 +2,10 @@
 // failures in words.
 #include "zelhost/session/live_targets.h"
 
+#include <cstdio>
+
 #include "orlkit/grammar/plain_text.h"
+#include "zelhost/session/target_kinds.h"
 #include "zelhost/text/text_format.h"
 
 namespace zelhost {
@@ -77,28 +80,29 @@ bool AttachLiveTargets(const LiveOptions& options, std::string& why) {
 std::string FailureExplained(const OrlSimCall& call) {
   if (call.failure == ORL_SIM_FAILURE_NONE) return "";  // most calls: nothing to build
   const OrlSimTargetInfo& at = call.served;
+  const OrlKindFacts* kind = KindServing(call);
   const std::string device = at.device[0] != '\0' ? at.device : "the device";
   const std::string within = std::to_string(at.timeoutMs) + " ms";
-  const std::string unit = "is unit " + std::to_string(at.unit) + " right";
+  std::string check;
+  if (kind != nullptr && kind->silentCheck[0] != '\0') {
+    char text[ORL_SIM_WHY_SIZE];
+    std::snprintf(text, sizeof(text), kind->silentCheck, static_cast<unsigned>(at.unit));
+    check = ": " + std::string(text);
+  }
   switch (call.failure) {
     case ORL_SIM_FAILURE_NAME:
       return "the name " + Quote(at.name) + " could not be resolved";
     case ORL_SIM_FAILURE_REFUSED:
       return device + " refused the connection (no " +
-             (at.kind == ORL_SIM_KIND_S7 ? "S7 controller" : "Modbus server") +
+             (kind != nullptr && kind->listener[0] != '\0' ? kind->listener : "server") +
              " listening on that port?)";
     case ORL_SIM_FAILURE_CONNECT:
       return "no answer from " + device + " within " + within + " while connecting";
     case ORL_SIM_FAILURE_SILENT:
-      if (at.line[0] != '\0') {
-        return "no answer from " + device + " within " + within + ": " + unit +
-               ", and the line's settings?";
+      if (kind != nullptr && kind->connects != 0) {
+        return "connected to " + device + ", but no answer within " + within + check;
       }
-      if (at.kind == ORL_SIM_KIND_S7) {
-        return "connected to " + device + ", but no answer within " + within +
-               ": is it an S7 controller, and are its rack and slot right?";
-      }
-      return "connected to " + device + ", but no answer within " + within + ": " + unit + "?";
+      return "no answer from " + device + " within " + within + check;
     case ORL_SIM_FAILURE_LINE:
       return "the serial line " + std::string(at.line) +
              " could not be opened or failed (no such device, in use, or unplugged?)";
@@ -116,20 +120,19 @@ std::string FailureExplained(const OrlSimCall& call) {
 
 namespace {
 
+// A device's refusal of a read or write by its address (a simulated target's is no device's).
 bool RefusedByDevice(const OrlSimCall& call) {
+  const OrlKindFacts* kind = KindServing(call);
   return call.failure == ORL_SIM_FAILURE_NONE && call.kind != ORL_SIM_PARSE &&
-         (call.result & ORL_RESULT_MASK) == ORL_RESULT_REJECTED &&
-         call.served.kind != ORL_SIM_KIND_NONE && call.served.kind != ORL_SIM_KIND_SIMULATED;
+         (call.result & ORL_RESULT_MASK) == ORL_RESULT_REJECTED && kind != nullptr &&
+         kind->scheme != nullptr;
 }
 
 }  // namespace
 
 std::string CallExplained(const OrlSimCall& call) {
   if (!RefusedByDevice(call)) return FailureExplained(call);
-  if (call.served.kind == ORL_SIM_KIND_S7) {
-    return "the controller rejects the address (no such block, or not that many bytes in it)";
-  }
-  return LiveResultMeaning(ORL_RESULT_REJECTED);
+  return KindServing(call)->rejected;
 }
 
 std::string CallFailureKind(const OrlSimCall& call) {
@@ -143,10 +146,10 @@ std::string FailureKind(uint32_t failure) {
   return "";
 }
 
-std::string LiveResultMeaning(uint32_t result) {
+std::string LiveResultMeaning(const OrlKindFacts* kind, uint32_t result) {
   switch (result) {
     case ORL_RESULT_REJECTED:
-      return "the device rejects the address (no such registers, or not that many)";
+      return kind != nullptr ? kind->rejected : "the device rejects the address";
     case ORL_RESULT_RECOVERY_ERROR:
       return "the connection broke and was opened again; the read was lost (try again)";
     case ORL_RESULT_NOT_INSTALLED:
@@ -154,8 +157,9 @@ std::string LiveResultMeaning(uint32_t result) {
     case ORL_RESULT_COMM_ERROR:
       return "communication error (no answer within the timeout, refused or reset)";
     default:
-      return result > ORL_SIM_RESULT_EXCEPTION_BASE
-                 ? "Modbus exception " + std::to_string(result - ORL_SIM_RESULT_EXCEPTION_BASE)
+      return result > ORL_SIM_RESULT_EXCEPTION_BASE && kind != nullptr && kind->exception != nullptr
+                 ? std::string(kind->exception) + " " +
+                       std::to_string(result - ORL_SIM_RESULT_EXCEPTION_BASE)
                  : "result " + std::to_string(result);
   }
 }

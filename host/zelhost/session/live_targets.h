@@ -1,8 +1,8 @@
 // Live targets for zelhost: a target number served by a device that a URL names, in the forms
-// that the stand-in's kinds of target take (modbus-tcp://HOST[:PORT][/UNIT],
-// modbus-rtu:DEVICE[?...]), given as --target N=URL with --timeout MS on every command, or as
-// 'target N URL' in a scenario; and why a call to one failed, in words, from what the
-// stand-in's record of the call says of the device and the failure.
+// that the stand-in's kinds of target take, given as --target N=URL with --timeout MS on every
+// command, or as 'target N URL' in a scenario; and why a call to one failed, in words, from
+// what the stand-in's record of the call says of the device and the failure, worded by the
+// kind that served it.
 #ifndef ZELHOST_SESSION_LIVE_TARGETS_H
 #define ZELHOST_SESSION_LIVE_TARGETS_H
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "orlkit/orlkit_sim.h"
+#include "orlkit/orlkit_kinds.h"
 
 namespace zelhost {
 
@@ -32,7 +32,7 @@ bool TakeTarget(const std::string& value, LiveOptions& options, std::string& why
 bool TakeTimeout(const std::string& value, LiveOptions& options, std::string& why);
 
 // Serves target by the device that url names; false with why (among them: this build has no
-// Modbus support).
+// support for the URL's kind).
 bool AttachLiveTarget(uint32_t target, const std::string& url, uint32_t timeoutMs,
                       std::string& why);
 
@@ -45,8 +45,8 @@ bool AttachLiveTargets(const LiveOptions& options, std::string& why);
 std::string FailureExplained(const OrlSimCall& call);
 
 // Why a call to a live target failed, from its record: FailureExplained, or where the device
-// answered a read or write with a refusal, what it refused ("the device rejects the address (no
-// such registers, or not that many)"); "" when the call did not fail, or no device served it.
+// answered a read or write with a refusal, what it refused, in its kind's words; "" when the
+// call did not fail, or no device served it.
 std::string CallExplained(const OrlSimCall& call);
 // Its short name for JSON: FailureKind, or "rejected" for a device's refusal; "" for none.
 std::string CallFailureKind(const OrlSimCall& call);
@@ -55,8 +55,9 @@ std::string CallFailureKind(const OrlSimCall& call);
 // "noAnswer", "reset", "other", "serialLine"; "" for none.
 std::string FailureKind(uint32_t failure);
 
-// What a live target's result means, for a read that zelhost makes itself.
-std::string LiveResultMeaning(uint32_t result);
+// What a live target's result means, for a read that zelhost makes itself on a device of kind
+// (null: none known).
+std::string LiveResultMeaning(const OrlKindFacts* kind, uint32_t result);
 
 }  // namespace zelhost
 
