@@ -112,6 +112,7 @@ if(KIND STREQUAL "win32")
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DEMULATOR=${emulator}
             "-DARGS=check;--dir;examples;--gates;examples/gates.txt"
             -DPAGE=${UNPACK}/example_check.html -DGOLDEN=${SOURCE}/tests/golden/example_check.html
+            -DFRAME=${SOURCE}/tests/golden/report_style_and_script.txt
             -DWORKDIR=${workdir} -P ${SOURCE}/tests/report_golden.cmake
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

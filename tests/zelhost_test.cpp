@@ -1,20 +1,27 @@
 // zelhost's own pieces: it runs only with the stand-in host library of its own release.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "orlkit/grammar/plain_text.h"
+#include "orlkit/orlkit_kinds.h"
 #include "orlkit/orlkit_sim.h"
+#include "zelhost/analysis/byte_map.h"
 #include "zelhost/analysis/readings.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
 #include "zelhost/model/plausibility.h"
-#include "zelhost/reports/byte_picture.h"
-#include "zelhost/reports/html_text.h"
+#include "zelhost/reports/check_printer.h"
+#include "zelhost/reports/check_sink.h"
 #include "zelhost/reports/json_output.h"
+#include "zelhost/reports/markup.h"
+#include "zelhost/reports/run_printer.h"
+#include "zelhost/reports/run_sink.h"
 #include "zelhost/scenario/scenario_lexer.h"
 #include "zelhost/session/driver_loader.h"
 #include "zelhost/session/live_targets.h"
@@ -556,6 +563,88 @@ TEST(ReportText, EscapesMarkupAndShowsWhatIsNotUtf8) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(zelhost::HtmlText(c.text), c.html);
+    EXPECT_EQ(zelhost::HtmlText(c.text).Text(), c.html);
   }
+}
+
+// Every kind of target is a full row, and each address it writes reads back as the same place:
+// the tool can ask any kind what it asks of the others.
+TEST(TargetKinds, EveryKindIsAFullRowAndItsAddressesReadBack) {
+  uint32_t kinds = 0;
+  for (uint32_t index = 0; const OrlKindFacts* kind = OrlKindAt(index); ++index) {
+    SCOPED_TRACE(kind->name);
+    ++kinds;
+    EXPECT_EQ(OrlKindOf(kind->kind), kind);
+    ASSERT_NE(kind->readAddress, nullptr);
+    ASSERT_NE(kind->writeAddress, nullptr);
+    ASSERT_GT(kind->formCount, 0u);
+    for (const char* words : {kind->name, kind->urlForm, kind->family, kind->devices, kind->device,
+                              kind->doc, kind->rejected, kind->addressNoun, kind->unitWords}) {
+      EXPECT_NE(words, nullptr);
+    }
+    if (kind->scheme != nullptr) {
+      EXPECT_EQ(OrlKindOfUrl((std::string(kind->scheme) + "x").c_str()), kind);
+      EXPECT_GT(kind->areaCount, 0u);
+    }
+    for (uint32_t area = 0; area < kind->areaCount; ++area) {
+      for (uint32_t form = 0; form < kind->formCount; ++form) {
+        const OrlPlace place{area, kind->areas[area].numbered != 0 ? 7u : 0u, 10, form};
+        char text[64];
+        ASSERT_NE(kind->writeAddress(&place, text, sizeof(text)), 0u);
+        OrlPlace read{};
+        ASSERT_EQ(kind->readAddress(text, &read), 1) << text;
+        EXPECT_EQ(read.area, place.area) << text;
+        EXPECT_EQ(read.block, place.block) << text;
+        EXPECT_EQ(read.start, place.start) << text;
+        EXPECT_EQ(read.form, place.form) << text;
+      }
+    }
+  }
+  EXPECT_EQ(kinds, 4u);
+  EXPECT_EQ(OrlKindOfUrl("ftp://host"), nullptr);
+}
+
+namespace {
+
+std::string ReadPage(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The page shows the swap code of every target that the INT file can set, 16 and 17 too, as
+// the text and the JSON do.
+TEST(Pages, TheCheckPageShowsEverySwapCode) {
+  const zelhost::ScratchDirectory folder;
+  const std::filesystem::path page = folder.Path() / "check.html";
+  zelhost::CheckSink sink;
+  sink.Add(zelhost::CheckPagePrinter(page, "driver"));
+  zelhost::ColdStartRecord start;
+  start.instance.gasLength = 8;
+  start.instance.swapTable[15] = 1;
+  start.instance.swapTable[16] = 2;
+  start.instance.swapTable[17] = 3;
+  sink.ColdStart(start);
+  sink.Listings({});
+  std::string why;
+  ASSERT_TRUE(sink.Finish(zelhost::Warnings(), zelhost::CheckSummary(), why)) << why;
+  EXPECT_NE(ReadPage(page).find("15=1 16=2 17=3</code>"), std::string::npos);
+}
+
+// A scenario whose reading failed says so on its page, as it does on standard error.
+TEST(Pages, TheRunPageShowsAFailedReading) {
+  const zelhost::ScratchDirectory folder;
+  const std::filesystem::path page = folder.Path() / "run.html";
+  zelhost::RunSink sink("plant.zel");
+  sink.Add(zelhost::RunPagePrinter(page, "driver"));
+  sink.Line(1, "coldstart");
+  sink.ReadingFailed(1);
+  std::string why;
+  EXPECT_EQ(sink.Finish(why), 2) << why;
+  const std::string text = ReadPage(page);
+  EXPECT_NE(text.find("reading the scenario failed after line 1: the run stopped here"),
+            std::string::npos);
+  EXPECT_NE(text.find("2: could not run (reading the scenario failed after line 1)"),
+            std::string::npos);
 }

@@ -1,6 +1,8 @@
 // Explaining gate address strings from the driver's own grammar.
 #include "zelhost/analysis/gate_explained.h"
 
+#include <algorithm>
+
 #include "zelhost/session/target_kinds.h"
 #include "zelhost/text/text_format.h"
 #include "zelstr_rules.h"
@@ -203,6 +205,44 @@ std::string RefusalExplained(const std::string& address, int32_t width, const Or
   const OrlKindFacts* kind = KindServing(*parse);
   if (kind != nullptr && kind->scheme != nullptr) return DeviceRejection(*kind, *parse);
   return "the target driver rejects the address part: it is not in that driver's syntax";
+}
+
+std::vector<AddressPiece> AddressPieces(const std::string& address, int32_t width) {
+  const GateAddress decoded = Decode(address, width);
+  if (decoded.fault == AddressFault::kLength) {
+    return {{address, "rest", "not width + 5 characters"}};
+  }
+  struct Field {
+    std::size_t from;
+    std::size_t to;
+    const char* field;
+    const char* title;
+  };
+  const auto field = [](const AddressField& f, const char* name, const char* title) {
+    return Field{static_cast<std::size_t>(f.column),
+                 static_cast<std::size_t>(std::max(f.end, f.column + f.digits)), name, title};
+  };
+  std::vector<Field> fields = {{0, static_cast<std::size_t>(width), "part", "address part"}};
+  if (decoded.target.column > 0 || decoded.target.read) {
+    fields.push_back(field(decoded.target, "target", "target number"));
+  }
+  if (decoded.fault != AddressFault::kTarget) {
+    fields.push_back(field(decoded.stringLength, "length", "string length"));
+    if (decoded.fault != AddressFault::kStringLength) {
+      fields.push_back(field(decoded.elementSize, "size", "element size"));
+    }
+  }
+  std::vector<AddressPiece> pieces;
+  std::size_t at = 0;
+  for (const Field& piece : fields) {
+    const std::size_t from = std::max(at, std::min(piece.from, address.size()));
+    const std::size_t to = std::min(piece.to, address.size());
+    if (from > at) pieces.push_back({address.substr(at, from - at), "rest", ""});
+    if (to > from) pieces.push_back({address.substr(from, to - from), piece.field, piece.title});
+    at = std::max(at, to);
+  }
+  if (at < address.size()) pieces.push_back({address.substr(at), "rest", "not read"});
+  return pieces;
 }
 
 std::vector<AddressDoubt> AddressDoubts(const std::string& address, int32_t width) {

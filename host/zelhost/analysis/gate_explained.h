@@ -31,6 +31,17 @@ struct AddressDoubt {
 // or another control character in the address part, or an empty one.
 std::vector<AddressDoubt> AddressDoubts(const std::string& address, int32_t width);
 
+// One piece of an address string as the driver reads it at width.
+struct AddressPiece {
+  std::string text;
+  const char* field;  // "part", "target", "length", "size", or "rest" for what no field read
+  const char* title;  // "address part", "target number", ...; for "rest", why it was not read
+};
+
+// The address string cut into its fields as the driver's decoder reads them (a number that
+// ran on takes the columns it read), in order, every character in one piece.
+std::vector<AddressPiece> AddressPieces(const std::string& address, int32_t width);
+
 }  // namespace zelhost
 
 #endif

@@ -29,7 +29,7 @@ bool GateFacts::Accepted() const { return result == ZEL_RESULT_DONE; }
 bool GateFacts::LiveFailed() const { return live && live->result != ZEL_RESULT_DONE; }
 
 GateFacts CheckGate(HostSession& session, const GateLine& line,
-                    const std::set<uint32_t>& liveTargets) {
+                    const std::set<uint32_t>& liveTargets, bool forPage) {
   const std::string name = "gate";
   const CallOutcome parsed = session.Parse(name, line.address, ZEL_GATE_TYPE_STRING);
   HostGate& gate = *session.FindGate(name);
@@ -40,6 +40,7 @@ GateFacts CheckGate(HostSession& session, const GateLine& line,
   facts.messages = parsed.messages;
   facts.trailingBlanks = TrailingBlanks(line.address);
   facts.width = static_cast<uint32_t>(session.Instance().gasLength);
+  if (forPage) facts.pieces = AddressPieces(line.address, session.Instance().gasLength);
   if (!facts.Accepted()) {
     const int32_t width = session.Instance().gasLength;
     facts.why = line.Cut() ? "at GASLENGTH " + std::to_string(width) + " an address string has " +
@@ -60,6 +61,13 @@ GateFacts CheckGate(HostSession& session, const GateLine& line,
   facts.swapBytes = exchanges.swapBytes;
   facts.swapWords = exchanges.swapWords;
   if (facts.liveTarget) facts.live = ReadLive(session, gate, facts.Live());
+  if (!forPage) return facts;
+  if (!facts.live) {
+    facts.picture = MapLayout(facts.length, facts.size, facts.swapCode);
+  } else if (facts.live->result == ZEL_RESULT_DONE) {
+    facts.picture = MapRead(facts.live->targetBytes, facts.live->hostBytes, facts.length,
+                            facts.size, facts.swapCode);
+  }
   return facts;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "zelhost/analysis/byte_map.h"
+#include "zelhost/analysis/gate_explained.h"
 #include "zelhost/analysis/int_file_lint.h"
 #include "zelhost/analysis/live_reading.h"
 #include "zelhost/analysis/swap_advice.h"
@@ -37,6 +39,10 @@ struct GateFacts {
   bool swapBytes = false;
   bool swapWords = false;
   std::optional<LiveRead> live;
+  // For a page: the address string's pieces as the driver reads them, and the map of the
+  // exchanges (of the live read, or of a read where there was none).
+  std::vector<AddressPiece> pieces;
+  std::optional<ByteMap> picture;
 
   bool Accepted() const;
   LiveGate Live() const;  // the gate as its live read needs it
@@ -44,9 +50,10 @@ struct GateFacts {
 };
 
 // Parses the gate as the host does (one gate record, replaced by the next) and, when its
-// target is one of liveTargets (devices), reads it once.
+// target is one of liveTargets (devices), reads it once. With forPage, also what a page shows
+// of it: its pieces and its picture.
 GateFacts CheckGate(HostSession& session, const GateLine& line,
-                    const std::set<uint32_t>& liveTargets);
+                    const std::set<uint32_t>& liveTargets, bool forPage);
 
 // The tool's warnings about an accepted gate: another swap code or element size that reads
 // clearly better, a near-tie of readings, length 0, a swap code without effect on its element

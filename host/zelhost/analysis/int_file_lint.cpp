@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 #include "orlkit/orlkit_sim.h"
@@ -411,6 +412,20 @@ void LintIntFileNames(const std::filesystem::path& directory, int32_t ownNumber,
       }
     }
   }
+}
+
+std::vector<std::string> IntFileLines(const std::filesystem::path& directory,
+                                      const std::string& name) {
+  constexpr std::size_t kLinesKept = 10000;
+  constexpr std::size_t kLineShown = 200;
+  std::vector<std::string> lines;
+  std::ifstream in(directory / name, std::ios::binary);
+  std::string line;
+  while (lines.size() < kLinesKept && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line.substr(0, kLineShown));
+  }
+  return lines;
 }
 
 }  // namespace zelhost

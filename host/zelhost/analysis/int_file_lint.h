@@ -33,6 +33,11 @@ struct IntFileFacts {
 IntFileFacts LintIntFile(const std::filesystem::path& directory, const std::string& name,
                          Warnings& warnings);
 
+// The file's lines as an editor numbers them (CR LF or LF ends a line): the first 10,000, each
+// cut after 200 characters.
+std::vector<std::string> IntFileLines(const std::filesystem::path& directory,
+                                      const std::string& name);
+
 // The INT file that a cold start with ownNumber reads in directory. By default as the
 // Windows host finds it, letter case ignored: the first of the driver's names that a file of
 // the folder carries in any case. With exactCase as a Linux host finds it (the driver's own

@@ -56,6 +56,7 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   }
   if (read.result != ZEL_RESULT_DONE) return live;
   live.targetBytes = TargetBytes(read);
+  live.hostBytes.assign(gate.value, gate.value + facts.length);
   live.text = gate.value;
   live.partly = PartlyMoved(false, static_cast<uint32_t>(live.targetBytes.size()), facts.length);
   live.ranking = ReadingsOf(live.targetBytes, facts.length);

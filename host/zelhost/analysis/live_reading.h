@@ -37,6 +37,7 @@ struct LiveRead {
   // When the read was done:
   std::string text;
   Bytes targetBytes;
+  Bytes hostBytes;       // the string's bytes in the host's buffer, as the driver left them
   std::string partly;    // the device filled fewer bytes than the string has: how many
   std::string mismatch;  // the gate's element size against its address form's
   double score = 0;

@@ -1,6 +1,7 @@
 // zelhost check: cold-starts one instance in a folder of INT files, parses a list of gate
-// address strings and shows what the driver makes of each (gate_facts.h), with the tool's own
-// warnings kept apart from the driver's messages (check_report.h).
+// address strings and works out what the driver makes of each (gate_facts.h), with the tool's
+// own warnings kept apart from the driver's messages; each record goes to the printers
+// (check_printer.h).
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -13,8 +14,8 @@
 #include "zelhost/analysis/int_file_lint.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
-#include "zelhost/reports/check_page.h"
-#include "zelhost/reports/check_report.h"
+#include "zelhost/reports/check_printer.h"
+#include "zelhost/reports/check_sink.h"
 #include "zelhost/session/host_session.h"
 #include "zelhost/session/live_targets.h"
 #include "zelhost/session/scratch_directory.h"
@@ -110,6 +111,24 @@ const OptionTable<CheckSettings> kCheckOptions = {
 };
 constexpr char kOperands[] = "[ADDRESS...]";
 
+// The exit status of a check, with each reason for it.
+ExitStatus CheckExit(const CheckSummary& summary) {
+  ExitStatus exit;
+  const auto reason = [&exit](std::size_t count, const char* one, const char* many) {
+    if (count > 0) exit.reasons.push_back(std::to_string(count) + " " + (count == 1 ? one : many));
+  };
+  reason(summary.coldStartFaults, "cold-start fault", "cold-start faults");
+  reason(summary.refused, "gate refused", "gates refused");
+  reason(summary.liveReadsFailed, "live read failed", "live reads failed");
+  reason(summary.blankLines, "blank line", "blank lines");
+  reason(summary.proposals, "change proposed", "changes proposed");
+  reason(summary.emptyGateLists, "empty gate list", "empty gate lists");
+  reason(summary.badLines, "bad line", "bad lines");
+  reason(summary.unreadTargets, "--target device read nothing", "--target devices read nothing");
+  exit.status = exit.reasons.empty() ? kClean : kFindings;
+  return exit;
+}
+
 }  // namespace
 
 std::string CheckHelp() {
@@ -184,47 +203,53 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   IntFileFacts facts;
   if (!chosen.file.empty()) facts = LintIntFile(options.directory, chosen.file, warnings);
   LintIntFileNames(options.directory, ownNumber, chosen, options.exactCase, warnings);
-  const ColdStartFacts start{options.directory,
-                             ownNumber,
-                             chosen.file,
-                             chosen.CaseDiffers() ? chosen.name : "",
-                             session.ColdStart(ownNumber, coldStartIn),
-                             &session.Instance(),
-                             IntFileNotes(options.directory, ownNumber, chosen, facts),
-                             facts.faults};
-  CheckReport report(options.quiet, options.json);
-  report.ColdStart(start);
-  std::optional<CheckPage> page;
-  if (!options.report.empty()) {
-    page.emplace(options.report, DriverName(session));
-    page->ColdStart(start, facts);
-  }
+  ColdStartRecord start;
+  start.directory = options.directory;
+  start.ownNumber = ownNumber;
+  start.intFile = chosen.file;
+  start.intFileAs = chosen.CaseDiffers() ? chosen.name : "";
+  start.outcome = session.ColdStart(ownNumber, coldStartIn);
+  start.instance = session.Instance();
+  start.notes = IntFileNotes(options.directory, ownNumber, chosen, facts);
+  start.faults = facts.faults;
+  start.entryLines = facts.entryLines;
+  const bool page = !options.report.empty();
+  if (page && !chosen.file.empty()) start.intLines = IntFileLines(options.directory, chosen.file);
+  CheckSink sink;
+  sink.Add(options.json ? CheckJsonPrinter() : CheckTextPrinter(options.quiet));
+  if (page) sink.Add(CheckPagePrinter(options.report, DriverName(session)));
+  sink.ColdStart(start);
   CheckSummary summary;
   summary.readLive = options.readLive;
   summary.coldStartFaults = start.outcome.MessageCount(ZEL_CLASS_FAULT);
 
-  report.GatesBegin(!options.sources.empty());
-  std::vector<std::string> namedBlankLines;
+  sink.GatesBegin(!options.sources.empty());
+  CheckListings listings;
   const auto blank = [&](const std::string& where) {
-    if (++summary.blankLines <= kBlankLinesNamed) namedBlankLines.push_back(where);
+    if (++listings.blankTotal <= kBlankLinesNamed) listings.blankLines.push_back(where);
   };
   SwapCodeConflicts conflicts;
   std::set<uint32_t> readTargets;  // the devices that a gate was read from
   const auto checkGate = [&](const GateLine& line) {
-    const GateFacts gate = CheckGate(session, line, liveTargets);
+    const GateFacts gate = CheckGate(session, line, liveTargets, page);
     if (gate.live) readTargets.insert(gate.target);
     ++summary.gates;
     if (!gate.Accepted()) ++summary.refused;
     if (gate.LiveFailed()) ++summary.liveReadsFailed;
+    const std::size_t before = warnings.Shown().size();
     if (gate.Accepted() && WarnAboutGate(gate, start.intFile, facts, warnings)) {
       ++summary.proposals;
     }
     conflicts.Add(gate);
-    report.Gate(gate);
-    if (page) page->Gate(gate, warnings);
+    GateRecord record{gate, {}};
+    if (page) {
+      // The warnings about this gate, which its page rows show beside it.
+      for (std::size_t i = before; i < warnings.Shown().size(); ++i) {
+        if (warnings.Shown()[i].where == line.where) record.warnings.push_back(warnings.Shown()[i]);
+      }
+    }
+    sink.Gate(record);
   };
-  std::vector<std::string> emptyLists;
-  std::vector<std::string> namedBadLines;
   for (const GateSource& source : options.sources) {
     if (!source.list) {
       checkGate(GateLine{source.text.substr(0, kGateLineKept), source.where, source.text.size()});
@@ -235,39 +260,38 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     events.gate = checkGate;
     events.blank = blank;
     events.bad = [&](const std::string& where, const std::string& why) {
-      if (namedBadLines.size() < kBlankLinesNamed) namedBadLines.push_back(where + ": " + why);
-      ++summary.badLines;
+      if (listings.badLines.size() < kBlankLinesNamed)
+        listings.badLines.push_back(where + ": " + why);
+      ++listings.badTotal;
     };
     events.warn = [&](const std::string& where, const std::string& what) {
       warnings.Add("encoding", where, what);
     };
     if (const std::string why = ReadGateList(source.text, events); !why.empty()) {
-      return report.Abort(why);
+      return sink.Abort(why);
     }
     // A gate list that holds no gate checks nothing: a truncated list must not pass.
-    if (summary.gates == before)
-      emptyLists.push_back(source.text == "-" ? "(standard input)" : source.text);
+    if (summary.gates == before) {
+      listings.emptyGateLists.push_back(source.text == "-" ? "(standard input)" : source.text);
+    }
   }
-  report.BlankLines(namedBlankLines, summary.blankLines);
-  report.BadLines(namedBadLines, summary.badLines);
-  report.EmptyGateLists(emptyLists);
-  summary.emptyGateLists = emptyLists.size();
+  summary.blankLines = listings.blankTotal;
+  summary.badLines = listings.badTotal;
+  summary.emptyGateLists = listings.emptyGateLists.size();
   // A device that no gate was read from was checked for nothing: a mistyped target number, or
   // gates of another target.
-  std::vector<LiveTarget> unread;
   for (const LiveTarget& live : options.live.targets) {
-    if (options.readLive && readTargets.count(live.target) == 0) unread.push_back(live);
+    if (options.readLive && readTargets.count(live.target) == 0) {
+      listings.unreadTargets.push_back(live);
+    }
   }
-  report.UnreadTargets(unread, options.readLive && summary.gates > 0 && readTargets.empty());
-  summary.unreadTargets = unread.size();
+  listings.nothingRead = options.readLive && summary.gates > 0 && readTargets.empty();
+  summary.unreadTargets = listings.unreadTargets.size();
+  sink.Listings(listings);
   if (conflicts.Warn(warnings)) ++summary.proposals;
-  const bool findings = summary.coldStartFaults > 0 || summary.refused > 0 ||
-                        summary.liveReadsFailed > 0 || summary.blankLines > 0 ||
-                        summary.proposals > 0 || summary.emptyGateLists > 0 ||
-                        summary.badLines > 0 || summary.unreadTargets > 0;
-  const int status = findings ? kFindings : kClean;
-  report.Finish(warnings, summary, status);
-  if (std::string why; page && !page->Finish(warnings, summary, status, why)) {
+  summary.exit = CheckExit(summary);
+  const int status = summary.exit.status;
+  if (std::string why; !sink.Finish(warnings, summary, why)) {
     std::cerr << "zelhost check: " << why << "\n";
     return kCannotRun;
   }

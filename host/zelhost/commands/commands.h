@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zelhost/reports/exit_status.h"
+#include "zelhost/records/exit_status.h"
 #include "zelstr/host_interface.h"
 
 namespace zelhost {

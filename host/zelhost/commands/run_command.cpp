@@ -9,9 +9,9 @@
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
-#include "zelhost/reports/exit_status.h"
-#include "zelhost/reports/run_page.h"
-#include "zelhost/reports/run_report.h"
+#include "zelhost/records/exit_status.h"
+#include "zelhost/reports/run_printer.h"
+#include "zelhost/reports/run_sink.h"
 #include "zelhost/scenario/scenario_language.h"
 #include "zelhost/scenario/scenario_run.h"
 #include "zelhost/session/host_session.h"
@@ -70,24 +70,18 @@ int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
   }
   const std::string name = fromInput ? "(standard input)" : EscapePath(path);
-  RunReport report(name, settings.quiet, settings.json);
-  std::optional<RunPage> page;
+  RunSink sink(name);
+  sink.Add(settings.json ? RunJsonPrinter(name) : RunTextPrinter(settings.quiet));
   if (!settings.report.empty()) {
     HostSession probe(zelMain);
-    page.emplace(settings.report, name, DriverName(probe));
-    report.Feed(&*page);
+    sink.Add(RunPagePrinter(settings.report, DriverName(probe)));
   }
   ScenarioRun(zelMain, fromInput ? "." : std::filesystem::path(path).parent_path(),
-              settings.live.timeoutMs, report)
+              settings.live.timeoutMs, sink)
       .Run(fromInput ? std::cin : file);
-  const int status = report.Finish();
-  const RunPage::Counts counts{report.Requests(), report.Expectations(),
-                               report.FailedExpectations(), report.Findings(),
-                               report.WarningCount()};
-  if (page && !page->Finish(status, counts, why)) {
-    std::cerr << "zelhost run: " << why << "\n";
-    return kCannotRun;
-  }
+  std::string unwritten;
+  const int status = sink.Finish(unwritten);
+  if (!unwritten.empty()) std::cerr << "zelhost run: " << unwritten << "\n";
   return status;
 }
 

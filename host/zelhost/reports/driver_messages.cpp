@@ -2,7 +2,6 @@
 #include "zelhost/reports/driver_messages.h"
 
 #include "zelhost/text/text_format.h"
-#include "zelstr_rules.h"
 
 namespace zelhost {
 
@@ -49,11 +48,10 @@ std::vector<std::string> MessageLines(const CallOutcome& outcome, int32_t onlyCl
   return lines;
 }
 
-std::string ShowExchanges(uint32_t elementSize, uint8_t swapCode) {
-  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(elementSize, swapCode);
-  if (exchanges.swapBytes && exchanges.swapWords) return "SwapBytes, SwapWords";
-  if (exchanges.swapBytes) return "SwapBytes";
-  if (exchanges.swapWords) return "SwapWords";
+std::string ShowExchanges(bool swapBytes, bool swapWords) {
+  if (swapBytes && swapWords) return "SwapBytes, SwapWords";
+  if (swapBytes) return "SwapBytes";
+  if (swapWords) return "SwapWords";
   return "none";
 }
 

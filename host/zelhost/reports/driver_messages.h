@@ -25,9 +25,9 @@ constexpr std::size_t kMessagesShown = 20;
 std::vector<std::string> MessageLines(const CallOutcome& outcome, int32_t onlyClass = 0,
                                       const std::vector<std::string>& faults = {});
 
-// The exchanges that SingleRead and SingleWrite apply for an element size and swap code, as
-// the driver selects them: "SwapBytes, SwapWords", "SwapBytes", "SwapWords" or "none".
-std::string ShowExchanges(uint32_t elementSize, uint8_t swapCode);
+// The exchanges that a transfer applies, as the driver selected them for a gate:
+// "SwapBytes, SwapWords", "SwapBytes", "SwapWords" or "none".
+std::string ShowExchanges(bool swapBytes, bool swapWords);
 
 }  // namespace zelhost
 

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "zelhost/reports/html_text.h"
+#include "zelhost/reports/markup.h"
 #include "zelhost/text/text_format.h"
 
 namespace zelhost {
@@ -63,22 +63,27 @@ t.querySelectorAll('tbody').forEach(function(g){g.hidden=k[0]!==''&&
 
 }  // namespace
 
-HtmlPage::HtmlPage(const std::string& title) : title_(title) {}
+HtmlPage::HtmlPage(const std::string& title) : title_(HtmlText(title)) {}
 
-void HtmlPage::Facts(const std::vector<std::pair<std::string, std::string>>& facts) {
-  body_ += "<dl class=\"facts\">";
+void HtmlPage::Add(const Markup& block) {
+  body_ += block.Text();
+  body_ += '\n';
+}
+
+void HtmlPage::Facts(const std::vector<std::pair<std::string, Markup>>& facts) {
+  Add("<dl class=\"facts\">");
   for (const auto& [name, value] : facts) {
-    body_ += "<dt>" + HtmlText(name) + "</dt><dd>" + value + "</dd>";
+    Add(Markup("<dt>") + HtmlText(name) + "</dt><dd>" + value + "</dd>");
   }
-  body_ += "</dl>";
+  Add("</dl>");
 }
 
 std::string HtmlPage::Finish() const {
-  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<title>" +
-         HtmlText(title_) + "</title><style>" + kStyle + "</style></head><body>\n" + body_ +
-         "\n<script>" + kScript + "</script></body></html>\n";
+         title_.Text() + "</title>\n<style>" + kStyle + "</style>\n</head><body>\n" + body_ +
+         "<script>" + kScript + "</script>\n</body></html>\n";
 }
 
 bool WritePage(const std::filesystem::path& path, const std::string& text, std::string& why) {

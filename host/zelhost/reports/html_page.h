@@ -1,7 +1,8 @@
 // The frame of zelhost's HTML report: one self-contained page (its styles and its small script
 // inline, nothing fetched), light, printable on A4 and letter with each gate kept together, and
 // plain tables without the script, which only adds buttons that narrow a table of class
-// "narrowable" to the row groups of a class (refused gates, warnings, proposals, failures).
+// "narrowable" to the row groups of a class (refused gates, warnings, proposals, failures). The
+// body is made of markup only, one block a line.
 #ifndef ZELHOST_REPORTS_HTML_PAGE_H
 #define ZELHOST_REPORTS_HTML_PAGE_H
 
@@ -10,21 +11,24 @@
 #include <utility>
 #include <vector>
 
+#include "zelhost/reports/markup.h"
+
 namespace zelhost {
 
 class HtmlPage {
  public:
   // title is the system's own text; it is escaped.
   explicit HtmlPage(const std::string& title);
-  // The body so far; the callers add their markup, every outside text through HtmlText.
-  std::string& Body() { return body_; }
-  // A list of name: value pairs (values are markup).
-  void Facts(const std::vector<std::pair<std::string, std::string>>& facts);
+  // One block of the body (a heading, a paragraph, a table's row group), on a line of its own,
+  // so that a change to a page shows as the lines it changed.
+  void Add(const Markup& block);
+  // A list of name: value pairs, a pair a line.
+  void Facts(const std::vector<std::pair<std::string, Markup>>& facts);
   // The whole page.
   std::string Finish() const;
 
  private:
-  std::string title_;
+  Markup title_;
   std::string body_;
 };
 

@@ -1,7 +1,8 @@
 // Escaping for the HTML report.
-#include "zelhost/reports/html_text.h"
-
 #include <cstdint>
+#include <utility>
+
+#include "zelhost/reports/markup.h"
 
 namespace zelhost {
 namespace {
@@ -36,7 +37,7 @@ std::size_t SequenceAt(const std::string& text, std::size_t at) {
 
 }  // namespace
 
-std::string HtmlText(const std::string& text) {
+Markup HtmlText(const std::string& text) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size() + text.size() / 8);
@@ -77,7 +78,7 @@ std::string HtmlText(const std::string& text) {
     }
     ++at;
   }
-  return out;
+  return Markup(std::move(out));
 }
 
 }  // namespace zelhost

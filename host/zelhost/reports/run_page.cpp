@@ -1,12 +1,14 @@
-// zelhost run's HTML report.
-#include "zelhost/reports/run_page.h"
+// zelhost run's HTML page (--report FILE.html): the summary, then every line of the scenario in
+// order with what its request did (the driver's result and messages, why, the gate as decoded,
+// a picture of each transfer's bytes) and its expectations, the failed ones marked. Written as
+// one file at the end, one block a line.
+#include <vector>
 
-#include "zelhost/analysis/bytes_moved.h"
 #include "zelhost/reports/byte_picture.h"
-#include "zelhost/reports/check_page.h"
 #include "zelhost/reports/driver_messages.h"
 #include "zelhost/reports/html_page.h"
-#include "zelhost/reports/html_text.h"
+#include "zelhost/reports/page_parts.h"
+#include "zelhost/reports/run_printer.h"
 
 namespace zelhost {
 namespace {
@@ -16,172 +18,180 @@ namespace {
 constexpr std::size_t kLinesShown = 10000;
 constexpr std::size_t kPictured = 1000;
 
-std::string Code(const std::string& text) { return "<code>" + HtmlText(text) + "</code>"; }
+class RunPage : public RunPrinter {
+ public:
+  RunPage(std::filesystem::path path, std::string driver)
+      : path_(std::move(path)), driver_(std::move(driver)) {}
 
-std::string SwapCodes(const DriverInstance& instance) {
-  std::string codes;
-  for (unsigned target = 0; target <= ZEL_MAX_TARGET_NUMBER; ++target) {
-    codes += (target == 0 ? "" : " ") + std::to_string(target) + "=" +
-             std::to_string(instance.swapTable[target]);
+  bool Pictures() const override { return true; }
+
+  void Line(std::size_t line, const std::string& text) override {
+    CloseLine();
+    lineNumber_ = line;
+    ++lines_;
+    Add(Code(text));
   }
-  return codes;
-}
 
-}  // namespace
+  void Request(const RequestRecord& record) override;
 
-RunPage::RunPage(std::filesystem::path path, std::string scenario, std::string driver)
-    : path_(std::move(path)), scenario_(std::move(scenario)), driver_(std::move(driver)) {}
+  void Note(const NoteRecord& note) override {
+    if (note.command == "echo") {
+      Add(Markup("<p>") + HtmlText(note.text) + "</p>");
+    } else if (note.command == "show") {
+      Add(Markup("<p>target ") + HtmlNumber(note.target) + ", area " + Code(note.text) + ": " +
+          Code(HexBytes(note.bytes)) + "</p>");
+    } else {
+      Add(Markup("<p>INT file ") + Code(note.text) + ": " + HtmlNumber(note.lines) + " lines" +
+          (note.crlf ? Markup(", CR LF") : Markup()) + "</p>");
+    }
+  }
 
-bool RunPage::Shown() const { return lineNumber_ <= kLinesShown; }
+  void Warning(const LineRecord& warning) override {
+    Add(Markup("<p class=\"warn\">warning: ") + HtmlText(warning.text) + "</p>");
+    Mark("warned");
+  }
+
+  void Finding(const LineRecord& finding) override {
+    Add(Markup("<p class=\"bad\">finding: ") + HtmlText(finding.text) + "</p>");
+    Mark("failed");
+  }
+
+  // A failed one shows as the finding it makes.
+  void Expectation(const ExpectationRecord& expectation) override {
+    if (expectation.met) {
+      Add(Markup("<p class=\"good\">expected ") + HtmlText(expectation.wanted) + ": ok</p>");
+    }
+  }
+
+  void Stopped(const LineRecord& why) override {
+    Add(Markup("<p class=\"bad\">the run stopped here: ") + HtmlText(why.text) + "</p>");
+    Mark("failed");
+  }
+
+  void ReadingFailed(std::size_t line) override {
+    Add(Markup("<p class=\"bad\">reading the scenario failed after line ") + HtmlNumber(line) +
+        ": the run stopped here</p>");
+    Mark("failed");
+  }
+
+  bool Finish(const RunSummary& summary, std::string& why) override;
+
+ private:
+  bool Shown() const { return lines_ <= kLinesShown; }
+  void Add(const Markup& block) {
+    if (Shown()) open_.push_back(block);
+  }
+  void Mark(const char* kind) {
+    if (!Shown()) return;
+    const std::string text = kind;
+    for (const std::string& known : openKinds_) {
+      if (known == text) return;
+    }
+    openKinds_.push_back(text);
+  }
+  void CloseLine();
+
+  std::filesystem::path path_;
+  std::string driver_;
+  std::vector<Markup> rows_;            // the lines done, each a row group
+  std::vector<Markup> open_;            // the blocks of the line being filled
+  std::vector<std::string> openKinds_;  // its classes: "failed", "warned"
+  std::size_t lineNumber_ = 0;          // its number in the scenario
+  std::size_t lines_ = 0;               // lines met
+  std::size_t pictures_ = 0;            // transfers drawn
+};
 
 void RunPage::CloseLine() {
-  if ((lineNumber_ == 0 && open_.empty()) || !Shown()) return;
-  rows_ += "<tbody class=\"" + openKinds_ + "\"><tr><td>" +
-           (lineNumber_ > 0 ? std::to_string(lineNumber_) : std::string()) + "</td><td>" + open_ +
-           "</td></tr></tbody>";
+  if (open_.empty() || !Shown()) return;
+  Markup kinds;
+  for (const std::string& kind : openKinds_) kinds += Markup(" ") + HtmlText(kind);
+  Markup rows = Markup("<tbody class=\"") + kinds + "\">\n<tr><td>" +
+                (lineNumber_ > 0 ? HtmlNumber(lineNumber_) : Markup()) + "</td><td>\n";
+  for (const Markup& block : open_) rows += block + "\n";
+  rows_.push_back(rows + "</td></tr>\n</tbody>");
   open_.clear();
   openKinds_.clear();
 }
 
-void RunPage::Line(const std::string& text) {
-  CloseLine();
-  ++lineNumber_;
-  open_ = Code(text);
-}
-
 void RunPage::Request(const RequestRecord& record) {
-  if (record.instance) {
-    width_ = record.instance->gasLength;
-    coldStart_ = "width " + std::to_string(record.instance->gasLength) + ", swap codes " +
-                 SwapCodes(*record.instance);
-  }
-  if (const auto& gate = record.decoded) {
-    gates_[*record.gate] = *gate;
-  } else if (record.gate) {
-    gates_.erase(*record.gate);
-  }
-  if (!Shown()) return;
   const CallOutcome& outcome = record.outcome;
-  open_ += "<p>" + HtmlText(record.request) + " &#8594; " + std::to_string(outcome.result) + "</p>";
-  if (!outcome.messages.empty()) {
-    open_ += "<ul class=\"messages\">";
-    for (const DriverMessage& message : outcome.messages) {
-      open_ += "<li>" + Code(ShowMessage(message.messageClass, message.text)) + "</li>";
-    }
-    open_ += "</ul>";
+  Add(Markup("<p>") + HtmlText(record.request) + " &#8594; " +
+      HtmlText(std::to_string(outcome.result)) + "</p>");
+  if (!outcome.messages.empty()) Add(MessagesMarkup(outcome.messages));
+  if (record.instance) {
+    Add(Markup("<p>width ") + HtmlText(std::to_string(record.instance->gasLength)) +
+        ", swap codes " + HtmlText(SwapCodes(*record.instance)) + "</p>");
   }
-  if (record.instance) open_ += "<p>" + HtmlText(coldStart_) + "</p>";
   if (record.gate) {
-    open_ +=
-        "<p>gate " + Code(*record.gate) + ": " + AddressMarkup(record.address, width_) + "</p>";
+    Add(Markup("<p>gate ") + Code(*record.gate) + ": " + AddressMarkup(record.pieces) + "</p>");
   }
-  if (!record.why.empty()) open_ += "<p><b>why:</b> " + HtmlText(record.why) + "</p>";
+  if (!record.why.empty()) Add(Markup("<p><b>why:</b> ") + HtmlText(record.why) + "</p>");
   if (const auto& gate = record.decoded) {
-    open_ += "<p>target " + std::to_string(gate->target) + ", string length " +
-             std::to_string(gate->length) + ", element size " + std::to_string(gate->size) +
-             ", address part " + Code(gate->addressPart) + ", exchanges " +
-             HtmlText(ShowExchanges(gate->size, gate->swapCode)) + "</p>";
+    Add(Markup("<p>target ") + HtmlNumber(gate->target) + ", string length " +
+        HtmlNumber(gate->length) + ", element size " + HtmlNumber(gate->size) + ", address part " +
+        Code(gate->addressPart) + ", exchanges " +
+        HtmlText(ShowExchanges(gate->swapBytes, gate->swapWords)) + "</p>");
   }
   if (!record.failureText.empty()) {
-    open_ += "<p><b>why:</b> " + HtmlText(record.failureText) + "</p>";
+    Add(Markup("<p><b>why:</b> ") + HtmlText(record.failureText) + "</p>");
   }
   if (const auto& transfer = record.transfer) {
-    const auto found = gates_.find(transfer->gate);
     const bool done = outcome.result == ZEL_RESULT_DONE;
-    if (!transfer->write && done) {
-      open_ += "<p>text <code>&quot;" + HtmlText(transfer->text) + "&quot;</code></p>";
+    if (!transfer->write && done) Add(Markup("<p>text ") + Quoted(transfer->text) + "</p>");
+    if (done && !transfer->partly.empty()) {
+      Add(Markup("<p class=\"warn\">") + HtmlText(transfer->partly) + "</p>");
     }
-    const std::string partly =
-        done ? PartlyMoved(transfer->write, static_cast<uint32_t>(transfer->targetBytes.size()),
-                           transfer->length)
-             : "";
-    if (!partly.empty()) open_ += "<p class=\"warn\">" + HtmlText(partly) + "</p>";
-    if (found != gates_.end() && (done || transfer->write) && ++pictures_ <= kPictured) {
-      open_ += BytePicture({transfer->targetBytes, transfer->length, found->second.size,
-                            found->second.swapCode, transfer->hostBytes, false, transfer->write});
-    }
+    if (record.picture && Shown() && ++pictures_ <= kPictured) Add(BytePicture(*record.picture));
   }
   if (record.info) {
-    open_ += "<p>name " + Code(record.info->first) + ", description " + Code(record.info->second) +
-             "</p>";
+    Add(Markup("<p>name ") + Code(record.info->first) + ", description " +
+        Code(record.info->second) + "</p>");
   }
 }
 
-void RunPage::Note(const NoteRecord& note) {
-  if (!Shown()) return;
-  if (note.command == "echo") {
-    open_ += "<p>" + HtmlText(note.text) + "</p>";
-  } else if (note.command == "show") {
-    open_ += "<p>target " + std::to_string(note.target) + ", area " + Code(note.text) + ": " +
-             Code(HexBytes(note.bytes)) + "</p>";
-  } else {
-    open_ += "<p>INT file " + Code(note.text) + ": " + std::to_string(note.lines) + " lines" +
-             (note.crlf ? ", CR LF" : "") + "</p>";
-  }
-}
-
-void RunPage::Warn(std::size_t, const std::string& what) {
-  if (!Shown()) return;
-  open_ += "<p class=\"warn\">warning: " + HtmlText(what) + "</p>";
-  if (openKinds_.find("warned") == std::string::npos) openKinds_ += " warned";
-}
-
-void RunPage::Finding(std::size_t, const std::string& what) {
-  if (!Shown()) return;
-  open_ += "<p class=\"bad\">finding: " + HtmlText(what) + "</p>";
-  if (openKinds_.find("failed") == std::string::npos) openKinds_ += " failed";
-}
-
-void RunPage::Expectation(std::size_t, bool met, const std::string& wanted,
-                          const std::string& came) {
-  if (!Shown()) return;
-  if (met) {
-    open_ += "<p class=\"good\">expected " + HtmlText(wanted) + ": ok</p>";
-  } else {
-    open_ += "<p class=\"bad\">expected " + HtmlText(wanted) + ", got " + HtmlText(came) + "</p>";
-    if (openKinds_.find("failed") == std::string::npos) openKinds_ += " failed";
-  }
-}
-
-void RunPage::Stopped(std::size_t, const std::string& why) {
-  if (!Shown()) return;
-  open_ += "<p class=\"bad\">the run stopped here: " + HtmlText(why) + "</p>";
-  if (openKinds_.find("failed") == std::string::npos) openKinds_ += " failed";
-}
-
-bool RunPage::Finish(int status, const Counts& counts, std::string& why) {
+bool RunPage::Finish(const RunSummary& summary, std::string& why) {
   CloseLine();
   HtmlPage page("zelhost run report");
-  std::string& body = page.Body();
-  body += "<h1>zelhost run</h1>";
+  page.Add("<h1>zelhost run</h1>");
+  const std::optional<DriverInstance>& last = summary.lastColdStart;
   page.Facts({
       {"made", HtmlText(ReportTime())},
       {"zelhost", HtmlText(ZELSTR_VERSION)},
       {"driver", HtmlText(driver_)},
-      {"scenario", HtmlText(scenario_)},
-      {"last cold start", coldStart_.empty() ? "none" : HtmlText(coldStart_)},
-      {"requests", std::to_string(counts.requests)},
+      {"scenario", HtmlText(summary.scenario)},
+      {"last cold start", last ? HtmlText("width " + std::to_string(last->gasLength) +
+                                          ", swap codes " + SwapCodes(*last))
+                               : Markup("none")},
+      {"requests", HtmlNumber(summary.requests)},
       {"expectations",
-       std::to_string(counts.expectations) + " (" + std::to_string(counts.failed) + " failed)"},
-      {"findings", std::to_string(counts.findings)},
-      {"warnings", std::to_string(counts.warnings)},
-      {"exit status", "<span class=\"" + std::string(status == 0 ? "good" : "bad") + "\">" +
-                          HtmlText(StatusWords(status)) + "</span>"},
+       HtmlNumber(summary.expectations) + " (" + HtmlNumber(summary.failed) + " failed)"},
+      {"findings", HtmlNumber(summary.findings)},
+      {"warnings", HtmlNumber(summary.warnings)},
+      {"exit status", ExitStatusMarkup(summary.exit)},
   });
-  body +=
-      "<h2>Requests</h2><table id=\"requests\" class=\"narrowable\" "
-      "data-narrow=\"failed:failed;warned:with warnings\"><thead><tr><th>line</th>"
-      "<th>scenario line and what it did</th></tr></thead>" +
-      rows_ + "</table>";
-  if (lineNumber_ > kLinesShown) {
-    body += "<p class=\"warn\">The table shows the first " + std::to_string(kLinesShown) +
-            " of the scenario's " + std::to_string(lineNumber_) +
-            " lines; the text and the JSON report show them all.</p>";
+  page.Add("<h2>Requests</h2>");
+  page.Add(
+      "<table id=\"requests\" class=\"narrowable\" "
+      "data-narrow=\"failed:failed;warned:with warnings\">");
+  page.Add("<thead><tr><th>line</th><th>scenario line and what it did</th></tr></thead>");
+  for (const Markup& rows : rows_) page.Add(rows);
+  page.Add("</table>");
+  if (lines_ > kLinesShown) {
+    page.Add(Markup("<p class=\"warn\">The table shows the first ") + HtmlNumber(kLinesShown) +
+             " of the scenario's " + HtmlNumber(lines_) +
+             " lines; the text and the JSON report show them all.</p>");
   }
   if (pictures_ > kPictured) {
-    body += "<p>Pictures are drawn for the first " + std::to_string(kPictured) + " transfers.</p>";
+    page.Add(Markup("<p>Pictures are drawn for the first ") + HtmlNumber(kPictured) +
+             " transfers.</p>");
   }
   return WritePage(path_, page.Finish(), why);
+}
+
+}  // namespace
+
+std::unique_ptr<RunPrinter> RunPagePrinter(std::filesystem::path path, std::string driver) {
+  return std::make_unique<RunPage>(std::move(path), std::move(driver));
 }
 
 }  // namespace zelhost

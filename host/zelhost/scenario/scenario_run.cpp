@@ -10,6 +10,7 @@
 #include "zelhost/reports/driver_messages.h"
 #include "zelhost/session/live_targets.h"
 #include "zelhost/session/target_kinds.h"
+#include "zelstr_rules.h"
 
 namespace zelhost {
 namespace {
@@ -35,17 +36,17 @@ void NoteFailure(const CallOutcome& outcome, RequestRecord& record) {
 }  // namespace
 
 ScenarioRun::ScenarioRun(ZelMainFunction zelMain, std::filesystem::path base,
-                         uint32_t liveTimeoutMs, RunReport& report)
+                         uint32_t liveTimeoutMs, RunSink& report)
     : session_(zelMain), base_(std::move(base)), liveTimeoutMs_(liveTimeoutMs), report_(report) {}
 
 void ScenarioRun::Run(std::istream& input) {
   ScenarioReader reader(
-      input, [this](std::size_t line, const std::string& what) { report_.Warn(line, what); });
+      input, [this](std::size_t line, const std::string& what) { report_.Warning(line, what); });
   try {
     Words words;
     std::string text;
     while (reader.Next(words, text)) {
-      report_.Echo(text);
+      report_.Line(reader.Line(), text);
       const Step step = ReadStep(words, reader);
       line_ = reader.Line();
       Do(step);
@@ -212,6 +213,8 @@ void ScenarioRun::Gate(const Step& step) {
                        session_.Parse(step.name, step.address, step.number)};
   record.gate = step.name;
   record.address = step.address;
+  if (report_.Pictures())
+    record.pieces = AddressPieces(step.address, session_.Instance().gasLength);
   HostGate& gate = *session_.FindGate(step.name);
   const CallOutcome& outcome = record.outcome;
   decoded_.erase(step.name);
@@ -225,12 +228,17 @@ void ScenarioRun::Gate(const Step& step) {
     return;
   }
   const uint32_t target = gate.definition.targetNumber;
+  const uint32_t size = ZelElementSizeOf(gate.definition.sizeWord);
+  const uint8_t code = session_.Instance().swapTable[target];
+  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(size, code);
   const DecodedGate decoded{gate.definition.gateNumber,
                             target,
                             ZelStringLengthOf(gate.definition.sizeWord),
-                            ZelElementSizeOf(gate.definition.sizeWord),
+                            size,
                             outcome.blockCalls.empty() ? "" : outcome.blockCalls.back().address,
-                            session_.Instance().swapTable[target]};
+                            code,
+                            exchanges.swapBytes,
+                            exchanges.swapWords};
   record.decoded = decoded;
   decoded_[step.name] = decoded;
   Report(std::move(record), &gate);
@@ -250,9 +258,9 @@ void ScenarioRun::WarnBeforeWrite(const Step& step) {
   if (kind == nullptr || kind->stringHeader == nullptr || gate.size == 0) return;
   if (injected_.count(gate.target) != 0) {
     // A read of ours would spend what the scenario injected for the driver's calls.
-    report_.Warn(line_, "gate " + Escape(step.name) + " is not checked for " + kind->stringHeader +
-                            " before this write: ZEL" + std::to_string(gate.target) +
-                            " has an injection");
+    report_.Warning(line_, "gate " + Escape(step.name) + " is not checked for " +
+                               kind->stringHeader + " before this write: ZEL" +
+                               std::to_string(gate.target) + " has an injection");
     return;
   }
   const uint32_t moves = OrlSimElementBytes(gate.target, gate.addressPart.c_str());
@@ -271,25 +279,42 @@ void ScenarioRun::WarnBeforeWrite(const Step& step) {
       *kind, session_.FindGate(step.name)->address, gate.addressPart,
       static_cast<uint32_t>(session_.Instance().gasLength),
       header->maximum < ZEL_MAX_STRING_LENGTH ? header->maximum : ZEL_MAX_STRING_LENGTH);
-  report_.Warn(line_, "gate " + Escape(step.name) + " on " + kind->device + ": " +
-                          HeaderWords(*kind, *header) +
-                          "; this write puts the text's first two characters in their place" +
-                          (after.empty() ? std::string(": start the address part two bytes later")
-                                         : ": write through " + Quote(after, '"') +
-                                               " instead (the header's used length, " +
-                                               std::to_string(header->used) + ", stays as it is)"));
+  report_.Warning(
+      line_,
+      "gate " + Escape(step.name) + " on " + kind->device + ": " + HeaderWords(*kind, *header) +
+          "; this write puts the text's first two characters in their place" +
+          (after.empty()
+               ? std::string(": start the address part two bytes later")
+               : ": write through " + Quote(after, '"') + " instead (the header's used length, " +
+                     std::to_string(header->used) + ", stays as it is)"));
 }
 
 void ScenarioRun::WarnAboutGate(const Step& step, const DecodedGate& gate, int32_t width) {
   const std::string name = "gate " + Escape(step.name);
   for (const AddressDoubt& doubt : AddressDoubts(step.address, width)) {
-    report_.Warn(line_, name + ": " + doubt.text);
+    report_.Warning(line_, name + ": " + doubt.text);
   }
-  if (gate.length == 0) report_.Warn(line_, name + " has string length 0: it moves nothing");
+  if (gate.length == 0) report_.Warning(line_, name + " has string length 0: it moves nothing");
   // The target counts the elements in its own element size, or its address form's.
   const std::string mismatch =
       ElementMismatch(step.address, gate.target, gate.length, gate.size, gate.addressPart);
-  if (!mismatch.empty()) report_.Warn(line_, name + " " + mismatch);
+  if (!mismatch.empty()) report_.Warning(line_, name + " " + mismatch);
+}
+
+void ScenarioRun::Moved(RequestRecord& record) const {
+  TransferRecord& transfer = *record.transfer;
+  const bool done = record.outcome.result == ZEL_RESULT_DONE;
+  if (done) {
+    transfer.partly = PartlyMoved(
+        transfer.write, static_cast<uint32_t>(transfer.targetBytes.size()), transfer.length);
+  }
+  const auto found = decoded_.find(transfer.gate);
+  if (!report_.Pictures() || found == decoded_.end() || !(done || transfer.write)) return;
+  const DecodedGate& gate = found->second;
+  record.picture = transfer.write ? MapWrite(transfer.targetBytes, transfer.hostBytes,
+                                             transfer.length, gate.size, gate.swapCode)
+                                  : MapRead(transfer.targetBytes, transfer.hostBytes,
+                                            transfer.length, gate.size, gate.swapCode);
 }
 
 HostGate& ScenarioRun::GateNamed(const std::string& name) {
@@ -308,9 +333,10 @@ void ScenarioRun::Write(const Step& step) {
   std::copy(step.bytes.begin(), step.bytes.end(), gate.value);
   RequestRecord record{step.line, "SingleWrite", session_.Transfer(gate, true)};
   NoteFailure(record.outcome, record);
-  record.transfer =
-      TransferRecord{step.name, true, TargetBytes(record.outcome), GateBytes(gate), ""};
-  record.transfer->length = ZelStringLengthOf(gate.definition.sizeWord);
+  TransferRecord transfer{step.name, true, TargetBytes(record.outcome), GateBytes(gate), "", 0, ""};
+  transfer.length = ZelStringLengthOf(gate.definition.sizeWord);
+  record.transfer = std::move(transfer);
+  Moved(record);
   Report(std::move(record), &gate);
 }
 
@@ -318,13 +344,14 @@ void ScenarioRun::Read(const Step& step) {
   HostGate& gate = GateNamed(step.name);
   RequestRecord record{step.line, "SingleRead", session_.Transfer(gate, false)};
   NoteFailure(record.outcome, record);
-  TransferRecord transfer{step.name, false, TargetBytes(record.outcome), {}, ""};
+  TransferRecord transfer{step.name, false, TargetBytes(record.outcome), {}, "", 0, ""};
   transfer.length = ZelStringLengthOf(gate.definition.sizeWord);
   if (record.outcome.result == ZEL_RESULT_DONE) {
     transfer.hostBytes = GateBytes(gate);
     transfer.text = gate.value;
   }
   record.transfer = std::move(transfer);
+  Moved(record);
   Report(std::move(record), &gate);
 }
 
@@ -355,7 +382,7 @@ void ScenarioRun::Expect(const Step& step) {
     met = held == step.bytes;
     wanted = "bytes " + QuotedBytes(step.bytes);
     came = QuotedBytes(held);
-    report_.Expectation(line_, met, wanted, came);
+    report_.Expectation({line_, met, wanted, came});
     return;
   }
   if (!last_) Fail("expected a request before 'expect' (coldstart, gate, read, write, ...)");
@@ -399,7 +426,7 @@ void ScenarioRun::Expect(const Step& step) {
       break;
   }
   pending_.clear();  // checked: met, or a finding of its own
-  report_.Expectation(line_, met, wanted, came);
+  report_.Expectation({line_, met, wanted, came});
 }
 
 }  // namespace zelhost

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "zelhost/reports/run_report.h"
+#include "zelhost/reports/run_sink.h"
 #include "zelhost/scenario/scenario_language.h"
 #include "zelhost/session/host_session.h"
 #include "zelhost/session/scratch_directory.h"
@@ -23,7 +23,7 @@ class ScenarioRun {
   // base is the folder that the scenario's paths are relative to; liveTimeoutMs bounds the
   // live targets that the scenario names.
   ScenarioRun(ZelMainFunction zelMain, std::filesystem::path base, uint32_t liveTimeoutMs,
-              RunReport& report);
+              RunSink& report);
 
   // Runs every line up to the end or the first that cannot run.
   void Run(std::istream& input);
@@ -45,6 +45,8 @@ class ScenarioRun {
   void Call(const Step& step);
   void Expect(const Step& step);
 
+  // What a transfer moved of its string, and for a page the map of its exchanges.
+  void Moved(RequestRecord& record) const;
   // A request and what it did, reported and kept for the expectations that may follow.
   void Report(RequestRecord record, HostGate* gate);
   void SettlePending();
@@ -58,7 +60,7 @@ class ScenarioRun {
   HostSession session_;
   std::filesystem::path base_;
   uint32_t liveTimeoutMs_;
-  RunReport& report_;
+  RunSink& report_;
   // Made when the scenario writes its first INT file, or cold-starts before it names a folder
   // (an empty one, so that no INT file is found).
   std::optional<ScratchDirectory> scratch_;
