@@ -300,6 +300,42 @@ TEST_F(LiveTest, ASilentDeviceHoldsUpNoOtherTarget) {
   EXPECT_EQ(silentCallsDone.load(), 2);
 }
 
+// Detaching or resetting a target while one of its calls is at the device waits until that
+// call gives its connection back: the call ends as the device makes it end (here it goes away),
+// never on a connection freed under it, and only then is the target gone.
+TEST_F(LiveTest, DetachingWaitsForTheCallAtTheDevice) {
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "OrlSimReset" : "OrlSimUninstall");
+    auto silent = std::make_unique<SilentListener>();
+    ASSERT_EQ(Attach(1, silent->Port(), 30000), 0);
+    std::atomic<uint32_t> result{ORL_RESULT_DONE};
+    std::thread reader([&result] {
+      char buffer[ZEL_VALUE_BUFFER_SIZE] = {};
+      result =
+          OrlReadBlock(ORL_MODE_DEFAULT, 1, "HR100", 5, buffer, ORL_MODE_DEFAULT) & ORL_RESULT_MASK;
+    });
+    ASSERT_TRUE(silent->Connected(5000));  // the call is at the device
+    std::atomic<bool> detached{false};
+    std::thread detacher([reset, &detached] {
+      if (reset) {
+        OrlSimReset();
+      } else {
+        OrlSimUninstall(1);
+      }
+      detached = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(detached.load());  // it waits for the call
+    EXPECT_EQ(OrlSimTargetKind(1), static_cast<uint32_t>(ORL_SIM_KIND_MODBUS_TCP));
+    silent.reset();  // the device goes: the call ends, and the detach follows
+    reader.join();
+    detacher.join();
+    EXPECT_EQ(result.load(), static_cast<uint32_t>(ORL_RESULT_COMM_ERROR));
+    EXPECT_EQ(OrlSimTargetKind(1), static_cast<uint32_t>(ORL_SIM_KIND_NONE));
+    OrlSimSetEcho(0);
+  }
+}
+
 // ---- zelhost against the device ----
 
 std::string Zelhost(const std::string& arguments) {
