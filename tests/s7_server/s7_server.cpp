@@ -2,7 +2,8 @@
 // blocks, markers, inputs and outputs preloaded with texts the way controllers keep them.
 //
 //   zelstr_s7_server start STATE_DIR   serves in the background on a free port and writes
-//                                      STATE_DIR/port and STATE_DIR/pid once it listens
+//                                      STATE_DIR/port and STATE_DIR/pid once it listens, or
+//                                      says why it did not start
 //   zelstr_s7_server stop STATE_DIR    stops that server by its process id and removes
 //                                      STATE_DIR
 //   zelstr_s7_server serve             serves in the foreground until interrupted
@@ -15,12 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,13 +111,19 @@ int Serve(Ready ready) {
                      static_cast<int>(block.bytes.size()));
   }
   uint16_t port = 0;
+  int last = 0;
   for (int attempt = 0; attempt < 50 && port == 0; ++attempt) {
     uint16_t tried = static_cast<uint16_t>(20000 + (getpid() * 7 + attempt * 131) % 40000);
     Srv_SetParam(server, p_u16_LocalPort, &tried);
-    if (Srv_StartTo(server, "127.0.0.1") == 0) port = tried;
+    last = Srv_StartTo(server, "127.0.0.1");
+    if (last == 0) port = tried;
   }
   if (port == 0) {
-    std::fprintf(stderr, "zelstr_s7_server: no free port to listen on\n");
+    char why[256] = "";
+    Srv_ErrorText(last, why, sizeof(why));
+    std::fprintf(stderr,
+                 "zelstr_s7_server: no free port to listen on (50 ports tried; the last: %s)\n",
+                 why);
     Srv_Destroy(&server);
     return 1;
   }
@@ -140,35 +149,67 @@ std::string ReadFile(const fs::path& path) {
   return text;
 }
 
+// The machine's load, for a message: "load average 9.03 8.10 6.02".
+std::string Load() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return in ? "load average " + one + " " + five + " " + fifteen : "load unknown";
+}
+
+// Starts the server in the background and waits for it to listen. Whatever keeps it from
+// starting is said: its own words (its standard error goes to STATE_DIR/server.log), how it
+// ended, how long it was waited for and how loaded the machine was.
 int Start(const fs::path& state) {
+  constexpr int kWaitSeconds = 60;
   fs::remove_all(state);
   fs::create_directories(state);
+  const fs::path log = state / "server.log";
   const pid_t child = fork();
-  if (child < 0) return 1;
+  if (child < 0) {
+    std::fprintf(stderr, "zelstr_s7_server: cannot start a process: %s\n", std::strerror(errno));
+    return 1;
+  }
   if (child == 0) {
     setsid();
     const int null = open("/dev/null", O_RDWR);
+    const int said = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    dup2(said >= 0 ? said : null, STDERR_FILENO);
     close(null);
+    if (said >= 0) close(said);
     _exit(Serve([&](uint16_t port) {
       WriteFile(state / "pid", std::to_string(getpid()));
       WriteFile(state / "port", std::to_string(port));
     }));
   }
-  for (int waited = 0; waited < 1000; ++waited) {
+  const auto started = std::chrono::steady_clock::now();
+  std::string ended;
+  while (std::chrono::steady_clock::now() - started < std::chrono::seconds(kWaitSeconds)) {
     if (fs::exists(state / "port")) {
       std::printf("S7 server %d listens on 127.0.0.1:%s\n", static_cast<int>(child),
                   ReadFile(state / "port").c_str());
       return 0;
     }
     int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) break;
+    if (waitpid(child, &status, WNOHANG) == child) {
+      ended = WIFEXITED(status)     ? "it exited with status " + std::to_string(WEXITSTATUS(status))
+              : WIFSIGNALED(status) ? "it was ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "it ended";
+      break;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::fprintf(stderr, "zelstr_s7_server: the server did not start\n");
-  kill(child, SIGKILL);
+  if (ended.empty()) {
+    ended = "it wrote no port within " + std::to_string(kWaitSeconds) + " s, and was killed";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  std::ifstream said(log);
+  const std::string words((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+  std::fprintf(stderr, "zelstr_s7_server: the server did not start: %s (%s); it said: %s\n",
+               ended.c_str(), Load().c_str(), words.empty() ? "nothing" : words.c_str());
   return 1;
 }
 
