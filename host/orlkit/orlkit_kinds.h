@@ -85,6 +85,34 @@ typedef struct OrlKindFacts {
   int32_t listsBlocks;
 } OrlKindFacts;
 
+/* A numbered block of a device and its size in units, as the device lists it. */
+typedef struct OrlBlock {
+  uint32_t number;
+  uint32_t units;
+} OrlBlock;
+
+/* Reading a device's memory as it lies, for a survey of what it holds: nothing here writes.
+ * Each function makes its requests on the target's connection (opened when it is not), as a
+ * block call does, and describes the last of them in *call (its result, its failure and what
+ * served it); none is logged among the driver's calls.
+ *
+ * The most units that one read request to target's device may carry: the kind's own limit, or
+ * what the device negotiated where the kind negotiates its request size (which connects). 0
+ * when target is no device, or the device could not be reached. */
+ORLKIT_API uint32_t OrlLiveRequestUnits(uint32_t target, OrlSimCall* call);
+/* One read request: units of place's area from place's start (whole units, whatever place's
+ * form), at most OrlLiveRequestUnits, into bytes (units times the kind's unitBytes, at most
+ * size) in the device's order. Returns ORL_RESULT_DONE, ORL_RESULT_REJECTED when the device has
+ * no such units, or another result as a block call gives it. */
+ORLKIT_API uint32_t OrlLiveRead(uint32_t target, const OrlPlace* place, uint32_t units,
+                                uint8_t* bytes, uint32_t size, OrlSimCall* call);
+/* The numbered blocks of area on target's device with their sizes, where the kind lists them
+ * (listsBlocks): at most max into blocks, how many in *count (the device may hold more). One
+ * request for the list and one for each block's size. Returns ORL_RESULT_DONE or the failure's
+ * result; ORL_RESULT_REJECTED where the kind lists no blocks of area. */
+ORLKIT_API uint32_t OrlLiveBlocks(uint32_t target, uint32_t area, OrlBlock* blocks, uint32_t max,
+                                  uint32_t* count, OrlSimCall* call);
+
 /* Every kind, index 0 on; null after the last. */
 ORLKIT_API const OrlKindFacts* OrlKindAt(uint32_t index);
 /* The kind of ORL_SIM_KIND_* (a call's served.kind); null for ORL_SIM_KIND_NONE. */

@@ -5,6 +5,7 @@
 
 #include "orlkit/grammar/modbus_address.h"
 #include "orlkit/kinds/target_kind.h"
+#include "orlkit/links/modbus_link.h"
 
 namespace orlkit {
 
@@ -21,6 +22,18 @@ inline bool AnswerModbus(Target&, const Request& request, OrlSimCall& call) {
 inline uint32_t ModbusElementBytes(const Target&, const char* address) {
   ModbusAddress where{};
   return ReadModbusAddress(address, where) ? BytesFor(where.element, 1) : 0;
+}
+
+// Modbus devices carry at most 125 registers in a read, and list no blocks.
+inline uint32_t ModbusRequestUnits(const LiveTarget&, Connection&, OrlSimCall& call) {
+  call.result = ORL_RESULT_DONE;
+  return kModbusReadMost;
+}
+
+inline void ModbusListBlocks(const LiveTarget&, Connection&, uint32_t, OrlBlock*, uint32_t,
+                             uint32_t& count, OrlSimCall& call) {
+  count = 0;
+  call.result = ORL_RESULT_REJECTED;
 }
 
 // How a URL names a Modbus device, and what to ask when it does not answer.

@@ -172,26 +172,49 @@ int32_t Attach(SimState& state, Target& target, std::string& why) {
   return 0;
 }
 
-uint32_t Transfer(const LiveTarget& target, Connection& line, const Request& request,
-                  OrlSimCall& call) {
-  if (!line.open) {
-    errno = 0;
-    if (!OpenLine(line.link)) {
-      call.failure = ORL_SIM_FAILURE_LINE;
-      return ORL_RESULT_COMM_ERROR;
-    }
-    line.open = true;
-  }
+// Opens the line unless it is open; false with the failure in call.
+bool OpenedLine(Connection& line, OrlSimCall& call) {
+  if (line.open) return true;
   errno = 0;
-  if (ModbusRequest(line.link, At(target).unit, target.timeoutMs, request, call)) {
-    return ORL_RESULT_DONE;
+  if (!OpenLine(line.link)) {
+    call.failure = ORL_SIM_FAILURE_LINE;
+    return false;
   }
-  const int error = errno;
+  line.open = true;
+  return true;
+}
+
+// A request that failed with error: a Modbus exception, or a line closed for the next request.
+uint32_t Failed(Connection& line, int error, OrlSimCall& call) {
   if (const uint32_t exception = ExceptionResult(error); exception != 0) return exception;
   call.failure = error == ETIMEDOUT ? ORL_SIM_FAILURE_SILENT : ORL_SIM_FAILURE_LINE;
   CloseLink(line.link);
   line.open = false;
   return ORL_RESULT_COMM_ERROR;
+}
+
+void ReadUnits(const LiveTarget& target, Connection& line, const OrlPlace& place, uint32_t units,
+               uint8_t* bytes, OrlSimCall& call) {
+  if (!OpenedLine(line, call)) {
+    call.result = ORL_RESULT_COMM_ERROR;
+    return;
+  }
+  errno = 0;
+  call.result = ModbusReadUnits(line.link, At(target).unit, target.timeoutMs,
+                                place.area == static_cast<uint32_t>(RegisterTable::kInput),
+                                place.start, units, bytes)
+                    ? uint32_t{ORL_RESULT_DONE}
+                    : Failed(line, errno, call);
+}
+
+uint32_t Transfer(const LiveTarget& target, Connection& line, const Request& request,
+                  OrlSimCall& call) {
+  if (!OpenedLine(line, call)) return ORL_RESULT_COMM_ERROR;
+  errno = 0;
+  if (ModbusRequest(line.link, At(target).unit, target.timeoutMs, request, call)) {
+    return ORL_RESULT_DONE;
+  }
+  return Failed(line, errno, call);
 }
 
 void Detach(Target& target) {
@@ -221,14 +244,17 @@ void Describe(const Target& target, OrlSimTargetInfo& info) {
 }  // namespace
 
 const TargetKind kModbusRtuKind = {
-    &kFacts,            // facts
-    ReadUrl,            // readUrl
-    Attach,             // attach
-    AnswerModbus,       // answer
-    Transfer,           // transfer
-    Detach,             // detach
-    Describe,           // describe
-    ModbusElementBytes  // elementBytes
+    &kFacts,             // facts
+    ReadUrl,             // readUrl
+    Attach,              // attach
+    AnswerModbus,        // answer
+    Transfer,            // transfer
+    Detach,              // detach
+    Describe,            // describe
+    ModbusElementBytes,  // elementBytes
+    ModbusRequestUnits,  // requestUnits
+    ReadUnits,           // readUnits
+    ModbusListBlocks,    // listBlocks
 };
 
 }  // namespace orlkit

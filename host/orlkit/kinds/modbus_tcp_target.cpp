@@ -88,13 +88,9 @@ bool ConnectionBroke(int error) {
          error == ECONNABORTED;
 }
 
-Outcome Exchange(const LiveTarget& target, Connection& connection, const Request& request,
-                 OrlSimCall& call) {
-  ClearSocketError();
-  if (ModbusRequest(connection.link, At(target).unit, target.timeoutMs, request, call)) {
-    return Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
-  }
-  const int error = SocketErrorAsErrno();
+// A request that failed with error: a Modbus exception, or a stream that can no longer be
+// trusted.
+Outcome Failed(int error) {
   if (const uint32_t exception = ExceptionResult(error); exception != 0) {
     return Outcome{exception, ORL_SIM_FAILURE_NONE, false};
   }
@@ -104,6 +100,15 @@ Outcome Exchange(const LiveTarget& target, Connection& connection, const Request
                            : ConnectionBroke(error) ? ORL_SIM_FAILURE_RESET
                                                     : ORL_SIM_FAILURE_OTHER;
   return Outcome{ORL_RESULT_COMM_ERROR, failure, true};
+}
+
+Outcome Exchange(const LiveTarget& target, Connection& connection, const Request& request,
+                 OrlSimCall& call) {
+  ClearSocketError();
+  if (ModbusRequest(connection.link, At(target).unit, target.timeoutMs, request, call)) {
+    return Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
+  }
+  return Failed(SocketErrorAsErrno());
 }
 
 const StreamSteps kSteps = {
@@ -127,6 +132,19 @@ uint32_t Transfer(const LiveTarget& target, Connection& connection, const Reques
 
 void Detach(Target& target) { DetachStream(kSteps, target); }
 
+void ReadUnits(const LiveTarget& target, Connection& connection, const OrlPlace& place,
+               uint32_t units, uint8_t* bytes, OrlSimCall& call) {
+  call.result = OnStream(kSteps, target, connection, call, [&] {
+    ClearSocketError();
+    if (ModbusReadUnits(connection.link, At(target).unit, target.timeoutMs,
+                        place.area == static_cast<uint32_t>(RegisterTable::kInput), place.start,
+                        units, bytes)) {
+      return Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
+    }
+    return Failed(SocketErrorAsErrno());
+  });
+}
+
 void Describe(const Target& target, OrlSimTargetInfo& info) {
   const Endpoint& at = At(target.live);
   info.kind = ORL_SIM_KIND_MODBUS_TCP;
@@ -141,14 +159,17 @@ void Describe(const Target& target, OrlSimTargetInfo& info) {
 }  // namespace
 
 const TargetKind kModbusTcpKind = {
-    &kFacts,            // facts
-    ReadUrl,            // readUrl
-    Attach,             // attach
-    AnswerModbus,       // answer
-    Transfer,           // transfer
-    Detach,             // detach
-    Describe,           // describe
-    ModbusElementBytes  // elementBytes
+    &kFacts,             // facts
+    ReadUrl,             // readUrl
+    Attach,              // attach
+    AnswerModbus,        // answer
+    Transfer,            // transfer
+    Detach,              // detach
+    Describe,            // describe
+    ModbusElementBytes,  // elementBytes
+    ModbusRequestUnits,  // requestUnits
+    ReadUnits,           // readUnits
+    ModbusListBlocks,    // listBlocks
 };
 
 }  // namespace orlkit

@@ -152,6 +152,32 @@ uint32_t Transfer(const LiveTarget& target, Connection& connection, const Reques
 
 void Detach(Target& target) { DetachStream(kSteps, target); }
 
+uint32_t RequestUnits(const LiveTarget& target, Connection& connection, OrlSimCall& call) {
+  uint32_t bytes = 0;
+  call.result = OnStream(kSteps, target, connection, call,
+                         [&] { return S7ReadMost(connection.link, bytes); });
+  return call.result == ORL_RESULT_DONE ? bytes : 0;
+}
+
+void ReadUnits(const LiveTarget& target, Connection& connection, const OrlPlace& place,
+               uint32_t units, uint8_t* bytes, OrlSimCall& call) {
+  call.result = OnStream(kSteps, target, connection, call, [&] {
+    return S7ReadBytes(connection.link, static_cast<S7Area>(place.area), place.block, place.start,
+                       units, bytes);
+  });
+}
+
+void ListBlocks(const LiveTarget& target, Connection& connection, uint32_t area, OrlBlock* blocks,
+                uint32_t max, uint32_t& count, OrlSimCall& call) {
+  count = 0;
+  if (area != static_cast<uint32_t>(S7Area::kDataBlock)) {
+    call.result = ORL_RESULT_REJECTED;
+    return;
+  }
+  call.result = OnStream(kSteps, target, connection, call,
+                         [&] { return S7ListDataBlocks(connection.link, blocks, max, count); });
+}
+
 void Describe(const Target& target, OrlSimTargetInfo& info) {
   const Endpoint& at = At(target.live);
   info.kind = ORL_SIM_KIND_S7;
@@ -178,6 +204,9 @@ const TargetKind kS7Kind = {
     Detach,        // detach
     Describe,      // describe
     ElementBytes,  // elementBytes
+    RequestUnits,  // requestUnits
+    ReadUnits,     // readUnits
+    ListBlocks,    // listBlocks
 };
 
 }  // namespace orlkit

@@ -74,6 +74,23 @@ void Describe(const Target&, OrlSimTargetInfo& info) { info.kind = ORL_SIM_KIND_
 // Every address of a simulated target moves elements of the target's element size.
 uint32_t ElementBytes(const Target& target, const char*) { return target.elementSize; }
 
+// A simulated target is no device to survey.
+uint32_t RequestUnits(const LiveTarget&, Connection&, OrlSimCall& call) {
+  call.result = ORL_RESULT_NOT_INSTALLED;
+  return 0;
+}
+
+void ReadUnits(const LiveTarget&, Connection&, const OrlPlace&, uint32_t, uint8_t*,
+               OrlSimCall& call) {
+  call.result = ORL_RESULT_NOT_INSTALLED;
+}
+
+void ListBlocks(const LiveTarget&, Connection&, uint32_t, OrlBlock*, uint32_t, uint32_t& count,
+                OrlSimCall& call) {
+  count = 0;
+  call.result = ORL_RESULT_REJECTED;
+}
+
 // An area's name is the whole address, and an element is the target's: no form to choose.
 const OrlForm kForms[] = {{"", 0, 1, -1}};
 
@@ -133,6 +150,9 @@ const TargetKind kSimulatedKind = {
     Detach,        // detach
     Describe,      // describe
     ElementBytes,  // elementBytes
+    RequestUnits,  // requestUnits
+    ReadUnits,     // readUnits
+    ListBlocks,    // listBlocks
 };
 
 }  // namespace orlkit

@@ -27,26 +27,8 @@ int32_t AttachStream(const StreamSteps& steps, SimState& state, Target& target, 
 
 uint32_t TransferOnStream(const StreamSteps& steps, const LiveTarget& target,
                           Connection& connection, const Request& request, OrlSimCall& call) {
-  const bool wasOpen = connection.open;
-  if (!connection.open) {
-    if (!steps.open(target, connection, call.failure)) return ORL_RESULT_COMM_ERROR;
-    connection.open = true;
-  }
-  const Outcome outcome = steps.exchange(target, connection, request, call);
-  call.failure = outcome.failure;
-  if (!outcome.broken) return outcome.result;
-  // The stream can no longer be trusted. A connection that had served earlier calls and broke
-  // is opened again at once, so that the next call works; the transfer it carried is lost all
-  // the same.
-  steps.close(connection);
-  connection.open = false;
-  uint32_t reopened = ORL_SIM_FAILURE_NONE;
-  if (wasOpen && outcome.failure == ORL_SIM_FAILURE_RESET &&
-      steps.open(target, connection, reopened)) {
-    connection.open = true;
-    return ORL_RESULT_RECOVERY_ERROR;
-  }
-  return ORL_RESULT_COMM_ERROR;
+  return OnStream(steps, target, connection, call,
+                  [&] { return steps.exchange(target, connection, request, call); });
 }
 
 void DetachStream(const StreamSteps& steps, Target& target) {

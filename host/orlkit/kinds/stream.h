@@ -35,6 +35,33 @@ uint32_t TransferOnStream(const StreamSteps& steps, const LiveTarget& target,
                           Connection& connection, const Request& request, OrlSimCall& call);
 void DetachStream(const StreamSteps& steps, Target& target);
 
+// Any exchange with the device on its stream: opened first where it is not, and opened again
+// where it broke after serving earlier calls (the exchange is lost all the same: a recovery
+// error). exchange() returns the Outcome of one exchange on the open connection.
+template <typename Exchange>
+uint32_t OnStream(const StreamSteps& steps, const LiveTarget& target, Connection& connection,
+                  OrlSimCall& call, Exchange exchange) {
+  const bool wasOpen = connection.open;
+  if (!connection.open) {
+    if (!steps.open(target, connection, call.failure)) return ORL_RESULT_COMM_ERROR;
+    connection.open = true;
+  }
+  const Outcome outcome = exchange();
+  call.failure = outcome.failure;
+  if (!outcome.broken) return outcome.result;
+  // The stream can no longer be trusted. A connection that had served earlier calls and broke
+  // is opened again at once, so that the next call works.
+  steps.close(connection);
+  connection.open = false;
+  uint32_t reopened = ORL_SIM_FAILURE_NONE;
+  if (wasOpen && outcome.failure == ORL_SIM_FAILURE_RESET &&
+      steps.open(target, connection, reopened)) {
+    connection.open = true;
+    return ORL_RESULT_RECOVERY_ERROR;
+  }
+  return ORL_RESULT_COMM_ERROR;
+}
+
 }  // namespace orlkit
 
 #endif

@@ -40,6 +40,15 @@ struct TargetKind {
   void (*describe)(const Target& target, OrlSimTargetInfo& info);
   // How many bytes one element of a block at address moves; 0 for an address it does not take.
   uint32_t (*elementBytes)(const Target& target, const char* address);
+  // A survey's requests, each without the lock on the connection that the caller took, each
+  // setting call.result and call.failure: the most units one read may carry (0 when the device
+  // cannot say); one read of units of place's area from its start into bytes; the numbered
+  // blocks of an area with their sizes (ORL_RESULT_REJECTED where the kind lists none).
+  uint32_t (*requestUnits)(const LiveTarget& target, Connection& connection, OrlSimCall& call);
+  void (*readUnits)(const LiveTarget& target, Connection& connection, const OrlPlace& place,
+                    uint32_t units, uint8_t* bytes, OrlSimCall& call);
+  void (*listBlocks)(const LiveTarget& target, Connection& connection, uint32_t area,
+                     OrlBlock* blocks, uint32_t max, uint32_t& count, OrlSimCall& call);
 };
 
 extern const TargetKind kSimulatedKind;

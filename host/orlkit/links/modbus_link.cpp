@@ -3,6 +3,7 @@
 
 #include <modbus/modbus.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "orlkit/orlkit_sim.h"
@@ -63,6 +64,28 @@ bool ModbusRequest(void* link, uint32_t unit, uint32_t timeoutMs, const Request&
   }
   std::memcpy(call.bytes, block, bytes);
   call.moved = bytes;
+  return true;
+}
+
+bool ModbusReadUnits(void* link, uint32_t unit, uint32_t timeoutMs, bool input, uint32_t first,
+                     uint32_t count, uint8_t* bytes) {
+  modbus_t* context = Context(link);
+  const uint32_t seconds = timeoutMs / 1000;
+  const uint32_t micros = timeoutMs % 1000 * 1000;
+  modbus_set_response_timeout(context, seconds, micros);
+  modbus_set_byte_timeout(context, seconds, micros);
+  modbus_set_slave(context, static_cast<int>(unit));
+  uint16_t registers[kModbusReadMost];
+  if (count == 0 || count > kModbusReadMost) {
+    errno = EINVAL;
+    return false;
+  }
+  const int number = static_cast<int>(count);
+  const int got =
+      input ? modbus_read_input_registers(context, static_cast<int>(first), number, registers)
+            : modbus_read_registers(context, static_cast<int>(first), number, registers);
+  if (got != number) return false;
+  RegistersToBytes(RegisterElement::kWord, registers, count, bytes);
   return true;
 }
 

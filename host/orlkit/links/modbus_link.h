@@ -37,6 +37,15 @@ void FreeLink(void* link);
 bool ModbusRequest(void* link, uint32_t unit, uint32_t timeoutMs, const Request& request,
                    OrlSimCall& call);
 
+// One request that reads count registers from first (input registers where input is set) for
+// unit, high byte first into bytes, its answer waited for timeoutMs at most. False with errno
+// (or the socket's error) set.
+bool ModbusReadUnits(void* link, uint32_t unit, uint32_t timeoutMs, bool input, uint32_t first,
+                     uint32_t count, uint8_t* bytes);
+
+// The most registers that one read request may carry, by the protocol.
+constexpr uint32_t kModbusReadMost = 125;
+
 // A failed request's error as the driver tells it apart when it is a Modbus exception:
 // ORL_RESULT_REJECTED for no such registers or not that many (2 and 3),
 // ORL_SIM_RESULT_EXCEPTION_BASE + e for another exception e; 0 when the error is none.

@@ -20,6 +20,10 @@ void FreeLink(void*) {}
 
 bool ModbusRequest(void*, uint32_t, uint32_t, const Request&, OrlSimCall&) { return false; }
 
+bool ModbusReadUnits(void*, uint32_t, uint32_t, bool, uint32_t, uint32_t, uint8_t*) {
+  return false;
+}
+
 uint32_t ExceptionResult(int) { return 0; }
 
 }  // namespace orlkit

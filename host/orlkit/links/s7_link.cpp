@@ -130,4 +130,39 @@ Outcome S7Request(void* link, const S7Address& address, const Request& request, 
   return Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
 }
 
+Outcome S7ReadMost(void* link, uint32_t& bytes) {
+  int requested = 0;
+  int negotiated = 0;
+  const int error = Cli_GetPduLength(Client(link), &requested, &negotiated);
+  if (error != 0) return OutcomeOf(error);
+  // A read's answer carries its data after 18 bytes of headers.
+  constexpr int kAnswerHeader = 18;
+  bytes = negotiated > kAnswerHeader ? static_cast<uint32_t>(negotiated - kAnswerHeader) : 0;
+  return Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
+}
+
+Outcome S7ReadBytes(void* link, S7Area area, uint32_t block, uint32_t start, uint32_t bytes,
+                    uint8_t* out) {
+  const int error = Cli_ReadArea(Client(link), AreaCode(area), static_cast<int>(block),
+                                 static_cast<int>(start), static_cast<int>(bytes), S7WLByte, out);
+  if (error != 0) return OutcomeOf(error);
+  return Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
+}
+
+Outcome S7ListDataBlocks(void* link, OrlBlock* blocks, uint32_t max, uint32_t& count) {
+  count = 0;
+  TS7BlocksOfType numbers;  // 8,192 block numbers: 16 KiB
+  int listed = static_cast<int>(sizeof(numbers) / sizeof(numbers[0]));
+  int error = Cli_ListBlocksOfType(Client(link), Block_DB, &numbers, &listed);
+  if (error != 0) return OutcomeOf(error);
+  for (int i = 0; i < listed && count < max; ++i) {
+    TS7BlockInfo info{};
+    error = Cli_GetAgBlockInfo(Client(link), Block_DB, numbers[i], &info);
+    if (error != 0) return OutcomeOf(error);
+    blocks[count++] =
+        OrlBlock{static_cast<uint32_t>(numbers[i]), static_cast<uint32_t>(info.MC7Size)};
+  }
+  return Outcome{ORL_RESULT_DONE, ORL_SIM_FAILURE_NONE, false};
+}
+
 }  // namespace orlkit

@@ -8,6 +8,7 @@
 
 #include "orlkit/grammar/s7_address.h"
 #include "orlkit/links/request.h"
+#include "orlkit/orlkit_kinds.h"
 #include "orlkit/orlkit_sim.h"
 
 namespace orlkit {
@@ -29,6 +30,14 @@ void S7Disconnect(void* link);
 // Reads or writes (request.kind) the block at address: the bytes move between the buffer and
 // the controller, and into call.bytes and call.moved.
 Outcome S7Request(void* link, const S7Address& address, const Request& request, OrlSimCall& call);
+
+// A survey's requests: the most bytes one read may carry on the open connection (the negotiated
+// PDU less the answer's header); one read of bytes from start of an area (and block) into out;
+// the controller's data blocks with their sizes (at most max into blocks, how many in count).
+Outcome S7ReadMost(void* link, uint32_t& bytes);
+Outcome S7ReadBytes(void* link, S7Area area, uint32_t block, uint32_t start, uint32_t bytes,
+                    uint8_t* out);
+Outcome S7ListDataBlocks(void* link, OrlBlock* blocks, uint32_t max, uint32_t& count);
 
 }  // namespace orlkit
 

@@ -15,4 +15,16 @@ Outcome S7Request(void*, const S7Address&, const Request&, OrlSimCall&) {
   return Outcome{ORL_RESULT_COMM_ERROR, ORL_SIM_FAILURE_OTHER, true};
 }
 
+Outcome S7ReadMost(void*, uint32_t& bytes) {
+  bytes = 0;
+  return Outcome{ORL_RESULT_COMM_ERROR, ORL_SIM_FAILURE_OTHER, true};
+}
+Outcome S7ReadBytes(void*, S7Area, uint32_t, uint32_t, uint32_t, uint8_t*) {
+  return Outcome{ORL_RESULT_COMM_ERROR, ORL_SIM_FAILURE_OTHER, true};
+}
+Outcome S7ListDataBlocks(void*, OrlBlock*, uint32_t, uint32_t& count) {
+  count = 0;
+  return Outcome{ORL_RESULT_COMM_ERROR, ORL_SIM_FAILURE_OTHER, true};
+}
+
 }  // namespace orlkit
