@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -143,6 +146,89 @@ TEST(Plausibility, RanksPlantTextAboveItsExchangedForms) {
       }
     }
   }
+}
+
+// The floor of "looks like text" is derived from the word lists the model comes from, as its
+// comment says; where those lists are installed (ZELSTR_WORD_LISTS names them), the derivation
+// is made again and must give the floor that stands in the code.
+TEST(TextFloor, IsDerivedFromTheModelsWordLists) {
+  const char* lists = std::getenv("ZELSTR_WORD_LISTS");
+  if (lists == nullptr || *lists == '\0') GTEST_SKIP() << "the model's word lists are not named";
+  std::vector<std::string> words;
+  std::string rest = lists;
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    std::ifstream in(rest.substr(0, colon));
+    if (!in) GTEST_SKIP() << "the word list " << rest.substr(0, colon) << " is not installed";
+    std::string word;
+    while (std::getline(in, word)) {
+      const bool letters = std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      });
+      if (letters && word.size() >= 3 && word.size() <= 20) words.push_back(word);
+    }
+    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+  }
+  std::mt19937 random(20261213);
+  std::vector<std::vector<double>> scores(ZEL_MAX_STRING_LENGTH + 1);
+  for (int i = 0; i < 600000; ++i) {
+    const unsigned count = 1 + random() % 8;
+    std::string phrase;
+    for (unsigned j = 0; j < count; ++j) {
+      std::string word = words[random() % words.size()];
+      const unsigned form = random() % 3;  // lower, upper, capitalized
+      for (std::size_t k = 0; k < word.size(); ++k) {
+        const bool upper = form == 1 || (form == 2 && k == 0);
+        word[k] = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(word[k]))
+                                          : std::tolower(static_cast<unsigned char>(word[k])));
+      }
+      phrase += (j == 0 ? "" : " ") + word;
+    }
+    if (phrase.size() <= ZEL_MAX_STRING_LENGTH) {
+      scores[phrase.size()].push_back(zelhost::Plausibility(phrase));
+    }
+  }
+  std::vector<std::pair<double, double>> quantiles;
+  for (std::size_t n = 3; n < scores.size(); ++n) {
+    std::vector<double>& v = scores[n];
+    if (v.size() < 2000) continue;
+    std::sort(v.begin(), v.end());
+    quantiles.push_back({static_cast<double>(n), v[v.size() / 1000]});
+  }
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const auto& [x, y] : quantiles) {
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double count = static_cast<double>(quantiles.size());
+  const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+  double base = (sy - slope * sx) / count;
+  double above = 0;
+  for (const auto& [x, y] : quantiles) above = std::max(above, base + slope * x - y);
+  base -= above;
+  std::printf("floor from the lists: %.2f %+.3f per character (in the code: %.2f %+.3f)\n", base,
+              slope, zelhost::kFloorBase, zelhost::kFloorPerCharacter);
+  EXPECT_NEAR(zelhost::kFloorBase, base, 0.05);
+  EXPECT_NEAR(zelhost::kFloorPerCharacter, slope, 0.005);
+}
+
+// Every plant label looks like text; text read one byte off, scrambled or garbled does not.
+TEST(TextFloor, HoldsPlantTextAndNotGarbage) {
+  for (std::size_t i = 0; i < zelstr_test::kPlantLabelCount; ++i) {
+    for (const std::string& text :
+         {std::string(zelstr_test::kPlantLabels[i]), Lower(zelstr_test::kPlantLabels[i]),
+          Mixed(zelstr_test::kPlantLabels[i])}) {
+      EXPECT_TRUE(zelhost::LooksLikeText(text)) << text;
+    }
+  }
+  for (const char* garbage : {"iLin-e 3tSra!t", "iLne3 tSra!t", "rPsseru e", "ABCDEFGHXQZW",
+                              "\x14\nBATCH-0042", "aBtc-h0042PmPu"}) {
+    EXPECT_FALSE(zelhost::LooksLikeText(garbage)) << garbage;
+  }
+  EXPECT_FALSE(zelhost::LooksLikeText(""));
+  EXPECT_FALSE(zelhost::LooksLikeText("    "));
 }
 
 }  // namespace

@@ -138,6 +138,16 @@ double LetterRun(const std::string& run) {
 
 }  // namespace
 
+double TextFloor(std::size_t characters) {
+  return kFloorBase + kFloorPerCharacter * static_cast<double>(characters);
+}
+
+bool LooksLikeText(const std::string& text) {
+  std::size_t characters = text.size();
+  while (characters > 0 && text[characters - 1] == ' ') --characters;
+  return characters > 0 && Plausibility(text) >= TextFloor(characters);
+}
+
 std::string ShownScore(double score) {
   char text[32];
   std::snprintf(text, sizeof(text), "%.1f", score);
