@@ -416,10 +416,13 @@ TEST_F(LiveTest, CheckLiveReadsEveryProposalBack) {
        "the device keeps one character per register: \"HR500.L 03081\" reads \"LABEL#17\" (read "
        "back from the device)",
        true},
+      // The bytes promise "HRE41", but the memory around them holds the whole text reversed in
+      // 32-bit groups: that is proposed, and read back.
       {"HR940.H 03061",
-       "\"HRE41\" reads better from these bytes, but tried \"HR940   03062\" with swap code 1: it "
-       "read \"ARCH 4\", not \"HRE41\": no change is proposed",
-       false},
+       "1-byte elements; 4-byte elements with swap code 3 give \"CHARGE 4711\": use the address "
+       "string \"HR940.D 03124\", and change ZELSTR.INT line 2 to '3 = 3' (read back from the "
+       "device)",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gate);
@@ -440,6 +443,66 @@ TEST_F(LiveTest, CheckLiveReadsEveryProposalBack) {
                                "buffer held before)"),
             std::string::npos)
       << partly.output;
+}
+
+// Where a gate misses its text, check --live and swaps --live say where the text lies in the
+// device's memory around the gate and read the gate that reads it whole back through the
+// driver: a text longer than the gate, one that starts a register before it, one after leading
+// zeros, 22 characters with halves swapped (its length rounded to whole elements, as the driver
+// takes it), and floats, which hold no text at all.
+TEST_F(LiveTest, CheckAndSwapsLiveFindWhereATextStartsAndEnds) {
+  std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
+  struct Case {
+    const char* gate;
+    const char* said;
+  } const cases[] = {
+      {"HR1000  03102",
+       "the text goes on past the gate's 10 characters: 22 in all: \"Best before 2027-06-30\": "
+       "\"HR1000  03222\" reads \"Best before 2027-06-30\" (read back from the device)"},
+      {"HR1041  03162",
+       "the text starts one register before the gate, at HR1040: \"LOT 2027-06-30 A1\": "
+       "\"HR1040  03182\" reads \"LOT 2027-06-30 A1\" (read back from the device)"},
+      {"HR1055  03322",
+       "reads \"\" from the device under swap code 0; the text starts 5 registers later, at "
+       "HR1060: \"PUMP STATION 7\": \"HR1060  03142\" reads \"PUMP STATION 7\" (read back from the "
+       "device)"},
+      {"HR1020  03222",
+       "4-byte elements with swap code 2 give \"Mixer 4 speed low 22ch\": use the address string "
+       "\"HR1020.D03244\""},
+      {"HR200.H 03082",
+       "2-byte elements with swap code 1 in another address form give \"PALLET12\": use the "
+       "address string \"HR200   03082\", and change ZELSTR.INT line 2 to '3 = 1' (read back from "
+       "the device)"},
+      {"HR1100  03082",
+       "no reading of its bytes looks like text, nor does any of the 90 bytes from HR1099 on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gate);
+    const Outcome run =
+        Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
+                      " --live " + Quoted(c.gate)));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+  }
+  struct Bytes {
+    const char* address;
+    const char* count;
+    const char* said;
+  } const bytes[] = {
+      {"HR1055", "16",
+       "around them on the device, the text starts 5 registers later, at HR1060: \"PUMP STATION "
+       "7\" (2-byte elements, swap code 0); read back through the driver as \"HR1060   00142\" "
+       "with swap code 0: \"PUMP STATION 7\""},
+      {"HR1100", "8", "no reading looks like text: the best, "},
+  };
+  for (const Bytes& c : bytes) {
+    SCOPED_TRACE(c.address);
+    const Outcome run = Shell(Zelhost(std::string("swaps --live ") + Url(ServerPort()) + " " +
+                                      c.address + " " + c.count));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("clearly best"), std::string::npos) << run.output;
+  }
 }
 
 // Readings that are words alike are a near-tie: said so, never proposed as the answer.

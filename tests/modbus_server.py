@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-REGISTERS = 1000  # holding and input registers 0 to 999; beyond is an exception 2
+REGISTERS = 1200  # holding and input registers 0 to 1199; beyond is an exception 2
 
 
 def words_high_first(text):
@@ -69,6 +69,13 @@ HOLDING = {
     940: groups_reversed("CHARGE 4711"),
     950: words_high_first("ROOD"),  # DOOR, ORDO and ROOD are all words: a near-tie
     960: words_high_first("END-OF-TABLE-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-9876543210"),
+    # Texts that gates miss: longer than a 10-character gate, 22 characters with halves
+    # swapped, one register after a gate's start, after leading zeros, and floats (no text).
+    1000: words_high_first("Best before 2027-06-30"),
+    1020: halves_swapped("Mixer 4 speed low 22ch"),
+    1040: words_high_first("LOT 2027-06-30 A1"),
+    1060: words_high_first("PUMP STATION 7"),
+    1100: [0x4048, 0xF5C3, 0x42C8, 0x0000, 0x41A0, 0x0000, 0x3F80, 0x0000],
 }
 INPUT = {
     0: words_high_first("INPUT-REG1"),

@@ -360,6 +360,48 @@ TEST_F(S7Test, CheckLiveFindsAStringHeaderAndReadsTheProposalBack) {
       << missing.output;
 }
 
+// Where a gate on a controller misses its text: after leading zeros, bytes exchanged in words
+// (a gate that reads them byte by byte reads bytes of them in the wrong order: the form that
+// reads words is proposed, never a garbled reading called proven), longer than the gate, one
+// byte off, and floats that hold no text.
+TEST_F(S7Test, CheckAndSwapsLiveFindWhereATextStartsAndEnds) {
+  std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=12\n3 = 0\n4 = 1\n";
+  struct Case {
+    const char* gate;
+    const char* said;
+  } const cases[] = {
+      {"DB10.DBB0   03201",
+       "reads \"\" from the device under swap code 0; the text starts 10 bytes later, at "
+       "DB10.DBB10: \"BATCH-0077\": \"DB10.DBB10  03101\" reads \"BATCH-0077\" (read back from "
+       "the device)"},
+      {"DB10.DBB30  04162",
+       "2-byte elements with swap code 1 in another address form give \"Line 3 Start!\": use the "
+       "address string \"DB10.DBW30  04142\" (read back from the device)"},
+      {"DB3.DBB0    04162",
+       "2-byte elements with swap code 1 in another address form give \"LOT-2027\": use the "
+       "address string \"DB3.DBW0    04082\" (read back from the device)"},
+      {"DB10.DBB50  03101",
+       "the text goes on past the gate's 10 characters: 22 in all: \"Best before 2027-06-30\": "
+       "\"DB10.DBB50  03221\" reads \"Best before 2027-06-30\" (read back from the device)"},
+      {"DB10.DBB80  03081", "no reading of its bytes looks like text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gate);
+    const Outcome run = live::Shell(
+        Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
+                " --target 4=" + Url(ServerPort()) + " --live " + live::Quoted(c.gate)));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("OL-T0272"), std::string::npos) << run.output;
+  }
+  const Outcome off = live::Shell(Zelhost("swaps --live " + Url(ServerPort()) + " DB3.DBB1 14"));
+  EXPECT_EQ(off.status, 1) << off.output;
+  EXPECT_NE(off.output.find("the text starts one byte before the gate, at DB3.DBB0: \"LOT-2027\""),
+            std::string::npos)
+      << off.output;
+  EXPECT_EQ(off.output.find("clearly best"), std::string::npos) << off.output;
+}
+
 TEST_F(S7Test, SwapsLiveReadsBytesAndFindsHeaders) {
   struct Case {
     const char* address;

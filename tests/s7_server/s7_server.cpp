@@ -77,8 +77,8 @@ std::vector<Block> Blocks() {
       {srvAreaDB, 1, std::vector<uint8_t>(64)},  {srvAreaDB, 2, std::vector<uint8_t>(40)},
       {srvAreaDB, 3, std::vector<uint8_t>(32)},  {srvAreaDB, 4, std::vector<uint8_t>(32)},
       {srvAreaDB, 6, std::vector<uint8_t>(96)},  {srvAreaDB, 9, std::vector<uint8_t>(128)},
-      {srvAreaMK, 0, std::vector<uint8_t>(256)}, {srvAreaPE, 0, std::vector<uint8_t>(64)},
-      {srvAreaPA, 0, std::vector<uint8_t>(64)},
+      {srvAreaDB, 10, std::vector<uint8_t>(96)}, {srvAreaMK, 0, std::vector<uint8_t>(256)},
+      {srvAreaPE, 0, std::vector<uint8_t>(64)},  {srvAreaPA, 0, std::vector<uint8_t>(64)},
   };
   Put(blocks[0], 0, S7String(20, "BATCH-0042"));         // DB1.DBB0: STRING[20]
   Put(blocks[0], 22, S7String(30, "RECIPE WHEAT 7"));    // DB1.DBB22: STRING[30]
@@ -88,9 +88,15 @@ std::vector<Block> Blocks() {
   Put(blocks[4], 0,
       Chars("END-OF-TABLE-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-9876543210-abcdefghijklmnopqrs"));
   Put(blocks[5], 100, S7String(16, "OLD-TEXT"));  // DB9.DBB100: STRING[16], overwritten
-  Put(blocks[6], 10, Chars("MARKER-TEXT"));       // MB10
-  Put(blocks[7], 0, Chars("INPUT-01"));           // IB0
-  Put(blocks[8], 0, Chars("OUTPUT-1"));           // QB0
+  // Texts that gates miss: after leading zeros, bytes exchanged in words, longer than a gate,
+  // and floats (no text).
+  Put(blocks[6], 10, Chars("BATCH-0077"));                               // DB10.DBB10
+  Put(blocks[6], 30, WordsSwapped("Line 3 Start!"));                     // DB10.DBW30
+  Put(blocks[6], 50, Chars("Best before 2027-06-30"));                   // DB10.DBB50
+  Put(blocks[6], 80, {0x40, 0x48, 0xF5, 0xC3, 0x42, 0xC8, 0x00, 0x00});  // DB10.DBD80: floats
+  Put(blocks[7], 10, Chars("MARKER-TEXT"));                              // MB10
+  Put(blocks[8], 0, Chars("INPUT-01"));                                  // IB0
+  Put(blocks[9], 0, Chars("OUTPUT-1"));                                  // QB0
   return blocks;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "zelhost/analysis/bytes_moved.h"
+#include "zelhost/analysis/text_around.h"
 #include "zelhost/model/plausibility.h"
 #include "zelhost/session/live_targets.h"
 #include "zelhost/session/target_kinds.h"
@@ -34,8 +35,11 @@ std::string Tried(const Proposal& proposal, const std::string& own) {
   const std::string tried = "tried " + Quote(proposal.address, '"') + " with swap code " +
                             std::to_string(proposal.swapCode) + ": ";
   if (!proposal.back.done) return tried + "the read back failed: " + proposal.back.why;
-  return tried + "it read " + Quote(proposal.back.text, '"') +
-         (proposal.promised.empty() ? "" : ", not " + Quote(proposal.promised, '"'));
+  if (proposal.back.text == proposal.promised || proposal.promised.empty()) {
+    return tried + "it read " + Quote(proposal.back.text, '"') + ", which does not look like text";
+  }
+  return tried + "it read " + Quote(proposal.back.text, '"') + ", not " +
+         Quote(proposal.promised, '"');
 }
 
 const char* const kProven = " (read back from the device)";
@@ -80,7 +84,32 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   if (kind != nullptr && kind->stringHeader != nullptr) {
     live.header = FindStringHeader(live.targetBytes);
   }
-  if (live.header) {
+  // Where the text lies around the gate: a unit before it, its bytes and up to 80 after.
+  const GateOnDevice onDevice{kind,        facts.target, facts.address, facts.part,
+                              facts.width, facts.length, facts.size,    facts.swapCode};
+  live.around = FindTextAround(onDevice, live.text);
+  live.aroundWords = RelationWords(live.around, onDevice);
+  const TextRelation relation = live.around.relation;
+  if (live.around.text &&
+      (relation == TextRelation::kStartsLater || relation == TextRelation::kStartOff ||
+       relation == TextRelation::kRunsPast)) {
+    live.proposalKind = relation == TextRelation::kStartsLater ? "text start"
+                        : relation == TextRelation::kStartOff  ? "start off"
+                                                               : "text length";
+    proposal = {live.around.gate, live.around.swapCode, live.around.text->text, {}};
+  } else if (live.around.text && relation == TextRelation::kOtherLayout &&
+             !live.around.text->layout.header && !live.around.gate.empty() &&
+             (live.around.text->text == live.text ||
+              (!live.ranking.doubt && !NearTie(live.around.text->score, live.score)))) {
+    // The text starts where the gate does, in a layout that another form or swap code reads.
+    const TextLayout& layout = live.around.text->layout;
+    const uint32_t size = static_cast<uint32_t>(live.around.gate.back() - '0');
+    live.proposalKind = layout.byteOfUnit >= 0              ? "character per register"
+                        : size != facts.size                ? "element size"
+                        : live.around.gate != facts.address ? "address form"
+                                                            : "swap code";
+    proposal = {live.around.gate, live.around.swapCode, live.around.text->text, {}};
+  } else if (live.header) {
     // Two stray bytes first: the characters after them, as many as are used.
     live.proposalKind = kind->stringHeaderKind;
     proposal.address = AddressAfterHeader(*kind, facts.address, facts.part,
@@ -97,17 +126,23 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
     live.proposalKind = "character per register";
     proposal.address = AddressInForm(*kind, facts.address, facts.part,
                                      static_cast<uint32_t>(facts.width), *perUnit, 1);
+  } else if ((live.advice.kind == Advice::kSwapCode || live.advice.kind == Advice::kElementSize) &&
+             !LooksLikeText(live.advice.text)) {
+    // What reads best is no text either: nothing to propose.
+    live.noText = !LooksLikeText(live.text);
+    return live;
   } else if (live.advice.kind == Advice::kSwapCode) {
     live.proposalKind = "swap code";
     proposal = {facts.address, live.advice.way.code, live.advice.text, {}};
   } else if (live.advice.kind == Advice::kElementSize) {
     live.proposalKind = "element size";
     proposal = {AddressForSize(kind, facts.address, facts.part, static_cast<uint32_t>(facts.width),
-                               live.advice.way.size),
+                               facts.length, live.advice.way.size),
                 live.advice.way.code,
                 live.advice.text,
                 {}};
   } else {
+    live.noText = !LooksLikeText(live.text) && !live.around.text;
     return live;
   }
   if (proposal.address.empty()) {
@@ -130,6 +165,30 @@ bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::st
   const std::string kind = live.proposalKind;
   const Proposal* proposal = live.proposal ? &*live.proposal : nullptr;
   const std::string tried = proposal != nullptr ? Tried(*proposal, live.text) : "";
+  if (kind == "text start" || kind == "start off" || kind == "text length") {
+    std::string text = reads + "; " + live.aroundWords + ": " + Quote(live.around.text->text, '"');
+    if (proposal == nullptr) {
+      text += " (no gate reads it whole: " + live.around.noGate + ")";
+    } else if (tried.empty()) {
+      text += ": " + Quote(proposal->address, '"') +
+              (proposal->swapCode != gate.swapCode
+                   ? " with swap code " + std::to_string(proposal->swapCode)
+                   : std::string()) +
+              " reads " + Quote(proposal->back.text, '"') + kProven;
+    } else {
+      text += "; " + tried;
+    }
+    warnings.Add("live " + kind, where, text);
+    return true;
+  }
+  if (live.noText) {
+    warnings.Add("live no text", where,
+                 reads + "; no reading of its bytes looks like text, nor does any of the " +
+                     (live.around.read ? std::to_string(live.around.bytesRead) + " bytes from " +
+                                             live.around.from + " on"
+                                       : "device's memory around it (" + live.around.why + ")"));
+    return true;
+  }
   if (live.header) {
     std::string text = reads + "; " + HeaderWords(*live.kind, *live.header);
     if (proposal == nullptr) {
@@ -167,26 +226,36 @@ bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::st
     return true;
   }
   const Advice& advice = live.advice;
-  if (kind == "swap code" || kind == "element size") {
+  if (kind == "swap code" || kind == "element size" || kind == "address form") {
+    const std::string promised = proposal->promised.empty() ? advice.text : proposal->promised;
     if (!tried.empty()) {
       warnings.Add("live proposal refuted", where,
-                   reads + "; " + Quote(advice.text, '"') + " reads better from these bytes, but " +
+                   reads + "; " + Quote(promised, '"') + " reads better from these bytes, but " +
                        tried + ": no change is proposed");
       return true;
     }
-    const std::string change = IntFileChange(intFile, facts, gate.target, advice.way.code);
+    const std::string change = IntFileChange(intFile, facts, gate.target, proposal->swapCode);
     if (kind == "swap code") {
       warnings.Add("live swap code", where,
-                   reads + "; swap code " + std::to_string(advice.way.code) + " gives " +
-                       Quote(advice.text, '"') + ": " + change + kProven);
+                   reads + "; swap code " + std::to_string(proposal->swapCode) + " gives " +
+                       Quote(promised, '"') + ": " + change + kProven);
+      return true;
+    }
+    const std::string size(1, proposal->address.empty() ? '?' : proposal->address.back());
+    if (kind == "address form") {
+      warnings.Add(
+          "live address form", where,
+          reads + "; " + size + "-byte elements with swap code " +
+              std::to_string(proposal->swapCode) + " in another address form give " +
+              Quote(promised, '"') + ": use the address string " + Quote(proposal->address, '"') +
+              (proposal->swapCode != gate.swapCode ? ", and " + change : std::string()) + kProven);
       return true;
     }
     warnings.Add("live element size", where,
-                 reads + " and " + std::to_string(gate.size) + "-byte elements; " +
-                     std::to_string(advice.way.size) + "-byte elements with swap code " +
-                     std::to_string(advice.way.code) + " give " + Quote(advice.text, '"') +
-                     ": use the address string " + Quote(proposal->address, '"') + ", and " +
-                     change + kProven);
+                 reads + " and " + std::to_string(gate.size) + "-byte elements; " + size +
+                     "-byte elements with swap code " + std::to_string(proposal->swapCode) +
+                     " give " + Quote(promised, '"') + ": use the address string " +
+                     Quote(proposal->address, '"') + ", and " + change + kProven);
     return true;
   }
   if (advice.kind == Advice::kElementSize) {  // no address form moves that element size

@@ -12,6 +12,7 @@
 #include "zelhost/analysis/read_back.h"
 #include "zelhost/analysis/string_header.h"
 #include "zelhost/analysis/swap_advice.h"
+#include "zelhost/analysis/text_around.h"
 #include "zelhost/analysis/warnings.h"
 #include "zelhost/session/host_session.h"
 
@@ -47,9 +48,16 @@ struct LiveRead {
   const OrlKindFacts* kind = nullptr;
   // Where the kind's strings have a header: the header that the bytes start with.
   std::optional<StringHeader> header;
+  // The memory around the gate, where the gate's own bytes leave open where its text lies, and
+  // the text's relation to the gate in words.
+  TextAround around;
+  std::string aroundWords;
+  // No reading of the gate's bytes looks like text, and none was found around them.
+  bool noText = false;
   // What to change, and what reading it back gave: "swap code", "element size", "whole
-  // string" (an address form that moves all of it), "character per register" or the kind's
-  // string header as its row names it (the characters after it).
+  // string" (an address form that moves all of it), "character per register", the kind's
+  // string header as its row names it (the characters after it), "text start" (it starts
+  // later), "start off" (a byte or unit off) or "text length" (it goes on past the gate).
   std::string proposalKind;
   std::optional<Proposal> proposal;
 };

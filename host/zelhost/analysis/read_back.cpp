@@ -1,6 +1,7 @@
 // Reading a device again through the driver, for proof.
 #include "zelhost/analysis/read_back.h"
 
+#include "zelhost/model/plausibility.h"
 #include "zelhost/session/host_session.h"
 #include "zelhost/session/live_targets.h"
 #include "zelhost/session/scratch_directory.h"
@@ -40,7 +41,13 @@ ReadBack ReadThroughDriver(ZelMainFunction zelMain, int32_t width, uint32_t targ
 
 bool Proposal::Proven(const std::string& own) const {
   if (!back.done) return false;
-  return promised.empty() ? back.text != own : back.text == promised;
+  // The device gave the promised bytes, and they are text.
+  std::string came = back.text;
+  while (!came.empty() && came.back() == ' ') came.pop_back();
+  if (!LooksLikeText(came)) return false;
+  std::string wanted = promised;
+  while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+  return promised.empty() ? back.text != own : came == wanted;
 }
 
 void Prove(ZelMainFunction zelMain, int32_t width, uint32_t target, Proposal& proposal) {

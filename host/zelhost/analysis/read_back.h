@@ -30,8 +30,8 @@ struct Proposal {
   unsigned swapCode = 0;
   std::string promised;  // the text that the readings promise; "" where they promise none
   ReadBack back;
-  // The read back gave the promised text, or, where none was promised, a text other than the
-  // gate's own.
+  // The read back gave the promised text (padding blanks aside), or, where none was promised,
+  // a text other than the gate's own; and what it gave looks like text.
   bool Proven(const std::string& own) const;
 };
 

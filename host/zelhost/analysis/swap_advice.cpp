@@ -2,6 +2,7 @@
 #include "zelhost/analysis/swap_advice.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "zelhost/model/plausibility.h"
 #include "zelhost/session/target_kinds.h"
@@ -107,18 +108,30 @@ std::string AddressInForm(const OrlKindFacts& kind, const std::string& address,
 }
 
 std::string AddressForSize(const OrlKindFacts* kind, const std::string& address,
-                           const std::string& part, uint32_t width, uint32_t size) {
-  if (address.size() != width + 5) return "";
+                           const std::string& part, uint32_t width, uint32_t length,
+                           uint32_t size) {
+  if (address.size() != width + 5 || size == 0) return "";
+  std::string changed;
   if (kind != nullptr) {
     // One byte per unit brings other bytes from the device: only whole units serve.
     const std::optional<uint32_t> form = FormMoving(*kind, size, -1);
     if (!form) return "";
-    return AddressInForm(*kind, address, part, width, *form, size);
+    changed = AddressInForm(*kind, address, part, width, *form, size);
+  } else if (part.size() <= width) {
+    changed = part;
+    changed.resize(width, ' ');
+    changed += address.substr(width, 4) + std::to_string(size);
   }
-  if (part.size() > width) return "";
-  std::string newPart = part;
-  newPart.resize(width, ' ');
-  return newPart + address.substr(width, 4) + std::to_string(size);
+  if (changed.empty()) return "";
+  // The length in whole elements, as the driver takes it.
+  uint32_t whole = (length + size - 1) / size * size;
+  if (whole > ZEL_MAX_STRING_LENGTH) whole -= size;
+  char digits[4];
+  std::snprintf(digits, sizeof(digits), "%02u", static_cast<unsigned>(whole));
+  changed.replace(width + 2, 2, digits);
+  const zelstr::GateAddress decoded =
+      zelstr::DecodeGateAddress(changed.c_str(), changed.size(), static_cast<int32_t>(width));
+  return decoded.fault == zelstr::AddressFault::kNone ? changed : "";
 }
 
 std::optional<int32_t> CharacterPerUnit(const Bytes& fromTarget) {

@@ -56,12 +56,13 @@ std::string AddressInForm(const OrlKindFacts& kind, const std::string& address,
 // holds it (1 the low byte, 0 the high byte); none otherwise.
 std::optional<int32_t> CharacterPerUnit(const Bytes& fromTarget);
 
-// The gate address string for another element size: its last digit changed and, where the
-// target is a device (kind not null), the address part in the kind's form that moves such
-// elements in whole units (HR600 with 2-byte elements, HR600.D with 4-byte ones, DB1.DBW0 with
-// 2-byte ones), padded to width. "" when the address part has no such form.
+// The gate address string for another element size: its string length rounded up to whole
+// elements (80 at most), its last digit changed and, where the target is a device (kind not
+// null), the address part in the kind's form that moves such elements in whole units (HR600
+// with 2-byte elements, HR600.D with 4-byte ones, DB1.DBW0 with 2-byte ones), padded to width.
+// "" when the address part has no such form, or the driver's grammar would refuse the result.
 std::string AddressForSize(const OrlKindFacts* kind, const std::string& address,
-                           const std::string& part, uint32_t width, uint32_t size);
+                           const std::string& part, uint32_t width, uint32_t length, uint32_t size);
 
 }  // namespace zelhost
 

@@ -12,8 +12,10 @@
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/analysis/driver_readings.h"
 #include "zelhost/analysis/swap_advice.h"
+#include "zelhost/analysis/text_around.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
+#include "zelhost/model/plausibility.h"
 #include "zelhost/reports/swaps_report.h"
 #include "zelhost/session/live_targets.h"
 #include "zelhost/session/target_kinds.h"
@@ -239,7 +241,8 @@ void ProveLive(ZelMainFunction zelMain, const OrlKindFacts& kind, const std::str
       return;
     }
   }
-  const Way* chosen = ChosenWay(result.ranking, formSize);
+  // A first reading that is no text is no answer to prove.
+  const Way* chosen = result.looksLikeText ? ChosenWay(result.ranking, formSize) : nullptr;
   if (chosen == nullptr) return;
   if (chosen->size != formSize) {
     const std::optional<uint32_t> form = FormMoving(kind, chosen->size, -1);
@@ -254,6 +257,37 @@ void ProveLive(ZelMainFunction zelMain, const OrlKindFacts& kind, const std::str
   proof.promised = result.ranking.readings[0].text;
   Prove(zelMain, width, kLiveTarget, proof);
   result.proof = proof;
+}
+
+// Where the text of the bytes read lies in the device's memory around them: where the gate
+// that the operands name misses it (it starts later, a unit off, or goes on past the bytes),
+// the gate that reads it whole, read back through the driver.
+void FindAround(ZelMainFunction zelMain, const OrlKindFacts& kind, const std::string& address,
+                const std::string& best, SwapsResult& result) {
+  const std::optional<OrlPlace> place = PlaceOf(kind, address);
+  if (!place) return;
+  const OrlForm& form = FormOf(kind, *place);
+  const uint32_t size = form.elementBytes;
+  const auto length = static_cast<uint32_t>(result.bytes.size());
+  // Room for a proposal's address part, which may be a digit or two longer, and a blank.
+  const auto width = static_cast<int32_t>(std::max<std::size_t>(8, address.size() + 3));
+  std::string gate = address;
+  gate.resize(static_cast<std::size_t>(width), ' ');
+  char trailer[8];
+  std::snprintf(trailer, sizeof(trailer), "%02u%02u%u", unsigned{kLiveTarget},
+                static_cast<unsigned>(PaddedLength(length, size)), static_cast<unsigned>(size));
+  gate += trailer;
+  const GateOnDevice onDevice{&kind, kLiveTarget, gate, address, width, length, size, 0};
+  result.around = FindTextAround(onDevice, best);
+  result.aroundWords = RelationWords(result.around, onDevice);
+  const TextRelation relation = result.around.relation;
+  if (result.around.gate.empty() || relation == TextRelation::kOnGate ||
+      relation == TextRelation::kOtherLayout) {
+    return;
+  }
+  Proposal proposal{result.around.gate, result.around.swapCode, result.around.text->text, {}};
+  Prove(zelMain, width, kLiveTarget, proposal);
+  result.aroundProof = proposal;
 }
 
 }  // namespace
@@ -305,8 +339,17 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   if (!ReadEveryWay(result.bytes, zelMain, result.ranking)) {
     return cannot.Say("the driver did not read the bytes back");
   }
+  const Reading* best = result.ranking.readings.empty() ? nullptr : &result.ranking.readings[0];
+  result.looksLikeText = best != nullptr && LooksLikeText(best->text);
+  if (best != nullptr) {
+    std::size_t characters = best->text.size();
+    while (characters > 0 && best->text[characters - 1] == ' ') --characters;
+    result.floor = TextFloor(characters);
+  }
   if (settings.liveUrl) {
-    ProveLive(zelMain, *KindOfUrl(*settings.liveUrl), settings.operands[0], result);
+    const OrlKindFacts& kind = *KindOfUrl(*settings.liveUrl);
+    FindAround(zelMain, kind, settings.operands[0], best != nullptr ? best->text : "", result);
+    if (!result.aroundProof) ProveLive(zelMain, kind, settings.operands[0], result);
   }
   OrlSimReset();
   result.expecting = settings.expected.has_value();
@@ -317,7 +360,8 @@ int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   const bool refuted = result.proof && !result.proof->Proven("");
   const bool unanswered =
       result.expecting ? result.match == nullptr
-                       : result.ranking.doubt || refuted || result.perRegister || result.header;
+                       : result.ranking.doubt || refuted || result.perRegister || result.header ||
+                             !result.looksLikeText || result.aroundProof.has_value();
   result.exitStatus = unanswered ? kFindings : kClean;
   PrintSwaps(result, settings.json);
   return result.exitStatus;

@@ -98,6 +98,23 @@ void PrintSwapsJson(const SwapsResult& result) {
         {"used", result.header->used},
         {"proposal", ProofJson(result.afterHeader)}};
   }
+  document["looksLikeText"] = result.looksLikeText;
+  document["floor"] = RoundedScore(result.floor);
+  const TextAround& around = result.around;
+  if (around.read) {
+    Json found = nullptr;
+    if (around.text) {
+      found = {{"text", Escape(around.text->text)},
+               {"at", around.at},
+               {"layout", LayoutWords(around.text->layout)},
+               {"relation", result.aroundWords.empty() ? Json(nullptr) : Json(result.aroundWords)},
+               {"proposal", ProofJson(result.aroundProof)}};
+    }
+    document["textAround"] = {
+        {"from", around.from}, {"bytesRead", around.bytesRead}, {"text", found}};
+  } else if (!around.why.empty()) {
+    document["textAround"] = {{"why", around.why}};
+  }
   document["exitStatus"] = result.exitStatus;
   PrintJson(document);
 }
@@ -120,15 +137,36 @@ void PrintSwapsText(const SwapsResult& result) {
     std::cout << "  " << Quote(reading.text, '"') << "  (score " << ShownScore(reading.score) << ")"
               << Ways(reading, result.bytes.size(), "      ") << "\n";
   }
+  if (!result.looksLikeText && !ranking.readings.empty()) {
+    std::cout << "no reading looks like text: the best, " << Quote(ranking.readings[0].text, '"')
+              << ", scores " << ShownScore(ranking.readings[0].score) << ", under the floor of "
+              << ShownScore(result.floor) << " for its length (docs/swaps.md)\n";
+  }
   if (ranking.doubt) {
     std::cout << "doubt: the best two readings, " << Quote(ranking.readings[0].text, '"') << " and "
               << Quote(ranking.readings[1].text, '"') << ", are " << DoubtWords(ranking.margin)
               << "\n";
-  } else if (!ranking.alone) {
+  } else if (!ranking.alone && result.looksLikeText &&
+             result.around.relation != TextRelation::kStartOff &&
+             result.around.relation != TextRelation::kStartsLater) {
     std::cout << "the first reads clearly best: " << ShownScore(ranking.margin)
               << " ahead of the next\n";
   }
   if (result.proof) std::cout << ProofLine(*result.proof) << "\n";
+  const TextAround& around = result.around;
+  if (around.read && around.text && around.relation != TextRelation::kOnGate) {
+    std::cout << "around them on the device, " << result.aroundWords << ": "
+              << Quote(around.text->text, '"') << " (" << LayoutWords(around.text->layout) << ")";
+    if (result.aroundProof) {
+      std::cout << "; " << ProofLine(*result.aroundProof);
+    } else if (!around.noGate.empty()) {
+      std::cout << "; no gate reads it whole: " << around.noGate;
+    }
+    std::cout << "\n";
+  } else if (around.read && !around.text && !result.looksLikeText) {
+    std::cout << "no text in the " << around.bytesRead << " bytes read from " << around.from
+              << " on\n";
+  }
   if (result.header) {
     std::cout << "the bytes start with " << result.kind->stringHeader << ": maximum length "
               << result.header->maximum << ", used length " << result.header->used;

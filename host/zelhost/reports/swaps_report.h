@@ -9,6 +9,7 @@
 #include "zelhost/analysis/read_back.h"
 #include "zelhost/analysis/readings.h"
 #include "zelhost/analysis/string_header.h"
+#include "zelhost/analysis/text_around.h"
 #include "zelhost/text/text_format.h"
 
 namespace zelhost {
@@ -29,6 +30,14 @@ struct SwapsResult {
   // that reads the characters after it, read back.
   std::optional<StringHeader> header;
   std::optional<Proposal> afterHeader;
+  // Whether the first reading looks like text, and the floor it is held to.
+  bool looksLikeText = false;
+  double floor = 0;
+  // With --live: the device's memory around the bytes, the text it holds and its relation to
+  // them, and where the gate named misses it, the gate that reads it whole, read back.
+  TextAround around;
+  std::string aroundWords;
+  std::optional<Proposal> aroundProof;
   int exitStatus = 0;
 };
 
