@@ -505,6 +505,26 @@ TEST_F(LiveTest, CheckAndSwapsLiveFindWhereATextStartsAndEnds) {
   }
 }
 
+// Gates on targets that no --target serves were not read: a check that read some gates of a
+// list and not others says which, and is no clean check.
+TEST_F(LiveTest, GatesThatNoTargetServesAreAFinding) {
+  std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
+  const Outcome run =
+      Shell(Zelhost("check --dir " + directory_.string() + " --target 3=" + Url(ServerPort()) +
+                    " --live " + Quoted("HR100   03102") + " " + Quoted("HR100   04102") + " " +
+                    Quoted("HR100   05102") + " " + Quoted("HR100   04102")));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("3 gates not read: no --target for ZEL4, ZEL5"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("3 gates not read\n"), std::string::npos) << run.output;
+  const Outcome json = Shell(Zelhost("check --json --dir " + directory_.string() +
+                                     " --target 3=" + Url(ServerPort()) + " --live " +
+                                     Quoted("HR100   03102") + " " + Quoted("HR100   05102")));
+  EXPECT_NE(json.output.find("\"gatesNotRead\": {\n    \"count\": 1,\n    \"targets\": [\n      5"),
+            std::string::npos)
+      << json.output;
+}
+
 // Readings that are words alike are a near-tie: said so, never proposed as the answer.
 TEST_F(LiveTest, CheckLiveSaysWhenReadingsAreTooCloseToTell) {
   std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";

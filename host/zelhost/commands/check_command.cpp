@@ -125,6 +125,9 @@ ExitStatus CheckExit(const CheckSummary& summary) {
   reason(summary.emptyGateLists, "empty gate list", "empty gate lists");
   reason(summary.badLines, "bad line", "bad lines");
   reason(summary.unreadTargets, "--target device read nothing", "--target devices read nothing");
+  reason(summary.unreadGates, "gate not read", "gates not read");
+  reason(summary.intFileNames, "INT file not read for its name",
+         "INT files not read for their names");
   exit.status = exit.reasons.empty() ? kClean : kFindings;
   return exit;
 }
@@ -213,13 +216,22 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   start.notes = IntFileNotes(options.directory, ownNumber, chosen, facts);
   start.faults = facts.faults;
   start.entryLines = facts.entryLines;
+  CheckSummary summary;
+  // A file that the driver will not read for its name, or that another shadows, leaves every
+  // swap code as it is without a word from the driver: a finding.
+  for (const std::string& note : start.notes) {
+    if (note == facts.encoding) continue;
+    warnings.Add("INT file name",
+                 start.intFile.empty() ? QuotePath(options.directory) : EscapePath(start.intFile),
+                 note);
+    ++summary.intFileNames;
+  }
   const bool page = !options.report.empty();
   if (page && !chosen.file.empty()) start.intLines = IntFileLines(options.directory, chosen.file);
   CheckSink sink;
   sink.Add(options.json ? CheckJsonPrinter() : CheckTextPrinter(options.quiet));
   if (page) sink.Add(CheckPagePrinter(options.report, DriverName(session)));
   sink.ColdStart(start);
-  CheckSummary summary;
   summary.readLive = options.readLive;
   summary.coldStartFaults = start.outcome.MessageCount(ZEL_CLASS_FAULT);
 
@@ -230,9 +242,14 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   };
   SwapCodeConflicts conflicts;
   std::set<uint32_t> readTargets;  // the devices that a gate was read from
+  std::set<uint32_t> unserved;     // target numbers of gates that no --target serves
   const auto checkGate = [&](const GateLine& line) {
     const GateFacts gate = CheckGate(session, line, liveTargets, page);
     if (gate.live) readTargets.insert(gate.target);
+    if (options.readLive && gate.Accepted() && !gate.live) {
+      ++listings.unreadGates;
+      unserved.insert(gate.target);
+    }
     ++summary.gates;
     if (!gate.Accepted()) ++summary.refused;
     if (gate.LiveFailed()) ++summary.liveReadsFailed;
@@ -286,6 +303,8 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     }
   }
   listings.nothingRead = options.readLive && summary.gates > 0 && readTargets.empty();
+  listings.unservedTargets.assign(unserved.begin(), unserved.end());
+  summary.unreadGates = listings.unreadGates;
   summary.unreadTargets = listings.unreadTargets.size();
   sink.Listings(listings);
   if (conflicts.Warn(warnings)) ++summary.proposals;

@@ -48,6 +48,9 @@ struct CheckListings {
   std::vector<std::string> emptyGateLists;
   std::vector<LiveTarget> unreadTargets;  // --live: --target devices that no gate was read from
   bool nothingRead = false;               // --live read no gate at all
+  // --live: accepted gates that were not read, as no --target serves their target numbers.
+  std::size_t unreadGates = 0;
+  std::vector<uint32_t> unservedTargets;
 };
 
 struct CheckSummary {
@@ -60,6 +63,8 @@ struct CheckSummary {
   std::size_t emptyGateLists = 0;
   std::size_t unreadTargets = 0;  // --live: --target devices that no gate was read from
   std::size_t badLines = 0;       // gate list lines that can be no gate (a NUL byte)
+  std::size_t unreadGates = 0;    // --live: accepted gates on targets that no --target serves
+  std::size_t intFileNames = 0;   // INT files that the driver does not read for their names
   bool readLive = false;
   ExitStatus exit;
 };

@@ -140,6 +140,8 @@ class CheckJson : public CheckPrinter {
     tail["emptyGateLists"] = emptyLists;
     tail["unreadTargets"] = unread;
     tail["badLines"] = listings_.badLines;
+    tail["gatesNotRead"] = {{"count", listings_.unreadGates},
+                            {"targets", listings_.unservedTargets}};
     tail["warnings"] = WarningsJson(warnings);
     tail["summary"] = {{"gates", summary.gates},
                        {"refused", summary.refused},
@@ -150,7 +152,9 @@ class CheckJson : public CheckPrinter {
                        {"proposals", summary.proposals},
                        {"emptyGateLists", summary.emptyGateLists},
                        {"unreadTargets", summary.unreadTargets},
-                       {"badLines", summary.badLines}};
+                       {"badLines", summary.badLines},
+                       {"gatesNotRead", summary.unreadGates},
+                       {"intFileNames", summary.intFileNames}};
     tail["exitStatus"] = summary.exit.status;
     streamed_->Finish(tail);
     return true;

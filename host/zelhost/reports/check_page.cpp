@@ -207,8 +207,16 @@ bool CheckPage::Finish(const Warnings& warnings, const CheckSummary& summary, st
     listed.push_back("--target " + std::to_string(live.target) + "=" + live.url +
                      ": no gate of it was read");
   }
+  if (listings_.unreadGates > 0) {
+    std::string targets;
+    for (const uint32_t target : listings_.unservedTargets) {
+      targets += (targets.empty() ? "ZEL" : ", ZEL") + std::to_string(target);
+    }
+    listed.push_back(std::to_string(listings_.unreadGates) + " gates not read: no --target for " +
+                     targets);
+  }
   if (!listed.empty()) {
-    page.Add("<h2>Lines and devices that checked nothing</h2>");
+    page.Add("<h2>Lines, gates and devices that checked nothing</h2>");
     page.Add("<ul class=\"warnings\">");
     for (const std::string& line : listed) page.Add(Markup("<li>") + HtmlText(line) + "</li>");
     page.Add("</ul>");

@@ -121,6 +121,14 @@ class CheckText : public CheckPrinter {
       std::cout << "  --target " << target << "=" << Escape(live.url) << ": no gate of target "
                 << target << " was read, so --live read nothing from it\n";
     }
+    if (listings.unreadGates > 0) {
+      std::string targets;
+      for (std::size_t i = 0; i < listings.unservedTargets.size(); ++i) {
+        targets += (i == 0 ? "ZEL" : ", ZEL") + std::to_string(listings.unservedTargets[i]);
+      }
+      std::cout << "  " << listings.unreadGates << (listings.unreadGates == 1 ? " gate" : " gates")
+                << " not read: no --target for " << targets << "\n";
+    }
     if (listings.nothingRead) {
       std::cout << "  no gate was read from a --target device: --live read nothing\n";
     }
@@ -146,7 +154,8 @@ class CheckText : public CheckPrinter {
               << (summary.readLive
                       ? ", " + std::to_string(summary.liveReadsFailed) + " live reads failed, " +
                             std::to_string(summary.proposals) + " changes proposed" +
-                            count(summary.unreadTargets, "--target devices read nothing")
+                            count(summary.unreadTargets, "--target devices read nothing") +
+                            count(summary.unreadGates, "gates not read")
                       : "")
               << "\n";
     return true;
