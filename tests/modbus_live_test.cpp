@@ -525,6 +525,36 @@ TEST_F(LiveTest, GatesThatNoTargetServesAreAFinding) {
       << json.output;
 }
 
+// A device that does not answer costs one timeout: the first gate on it waits and fails, and
+// the later ones are not read, each saying which gate met the silence. The record names the
+// device: its URL, what it is, its unit and the timeout.
+TEST_F(LiveTest, ASilentDeviceCostsOneTimeout) {
+  SilentListener silent;
+  std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
+  const std::string url = "modbus-tcp://127.0.0.1:" + std::to_string(silent.Port()) + "/7";
+  const std::string arguments = "check --dir " + directory_.string() + " --timeout 300 --target 3=" +
+                                url + " --live " + Quoted("HR100   03102") + " " +
+                                Quoted("HR200   03082") + " " + Quoted("HR300   03162");
+  const Outcome run = Shell(Zelhost(arguments));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("  ZEL3  " + url + ": Modbus TCP, 127.0.0.1:" +
+                            std::to_string(silent.Port()) + ", unit 7, timeout 300 ms"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("why: not read: ZEL3's device did not answer gate 0 (argument 1), so "
+                            "no later gate on it is read"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("2 later gates on it were not read"), std::string::npos)
+      << run.output;
+  const Outcome json = Shell(Zelhost(arguments + " --json"));
+  EXPECT_NE(json.output.find("\"reads\": 1,\n      \"answered\": 0,\n      \"notRead\": 2"),
+            std::string::npos)
+      << json.output;
+  EXPECT_NE(json.output.find("\"unit\": 7,\n      \"timeoutMs\": 300"), std::string::npos)
+      << json.output;
+}
+
 // Readings that are words alike are a near-tie: said so, never proposed as the answer.
 TEST_F(LiveTest, CheckLiveSaysWhenReadingsAreTooCloseToTell) {
   std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";

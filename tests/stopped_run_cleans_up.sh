@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A zelhost run makes its scratch folder only when the scenario writes an INT file, and one
-# stopped by SIGINT or SIGTERM leaves none behind. The scenario comes on standard input and
+# stopped by SIGINT or SIGTERM leaves none behind, finishes what it prints and exits 130. The scenario comes on standard input and
 # stays open, so the run waits with its folder in place; the test then stops it by its
 # process id. A run killed outright (SIGKILL) leaves its folder, named after its process id,
 # and the next zelhost that makes a scratch folder removes it, but not one of a live process.
@@ -37,7 +37,13 @@ for signal in INT TERM; do
     kill -KILL "$pid"
   fi
   wait "$pid" 2>/dev/null
+  status=$?
   exec 7>&-
+  # Stopped, not killed: it finishes what it prints, says so and exits 130.
+  if [ "$status" != 130 ] || ! grep -q 'summary: .*, interrupted$' "$work/out-$signal"; then
+    echo "SIG$signal: exit status $status (expected 130) and the run printed:"
+    cat "$work/out-$signal"; failed=1
+  fi
   left=$(ls -A "$work/tmp-$signal")
   if [ -n "$left" ]; then
     echo "SIG$signal: left behind: $left; the run printed:"; cat "$work/out-$signal"; failed=1
@@ -45,6 +51,28 @@ for signal in INT TERM; do
     echo "SIG$signal: nothing left behind"
   fi
 done
+
+# With --json, the document is closed and whole, and says it was interrupted.
+fifo="$work/scenario-json"
+mkfifo "$fifo"
+"$zelhost" run --json - <"$fifo" >"$work/out-json" 2>/dev/null &
+pid=$!
+exec 7>"$fifo"
+printf 'target 3 size 1\ncoldstart\n' >&7
+sleep 0.5
+kill -INT "$pid"
+wait "$pid" 2>/dev/null
+status=$?
+exec 7>&-
+if [ "$status" != 130 ] || ! /usr/bin/python3 -c '
+import json, sys
+document = json.load(open(sys.argv[1]))
+sys.exit(0 if document.get("interrupted") is True and document["exitStatus"] == 130 else 1)
+' "$work/out-json"; then
+  echo "SIGINT with --json: exit status $status, the document:"; cat "$work/out-json"; failed=1
+else
+  echo "SIGINT with --json: a whole document, interrupted, exit status 130"
+fi
 
 # Killed outright: the folder stays, and the next run that makes one removes it.
 mkdir -p "$work/tmp-KILL"

@@ -559,7 +559,8 @@ TEST(ReportText, EscapesMarkupAndShowsWhatIsNotUtf8) {
        "<span class=\"raw\">\\xED</span><span class=\"raw\">\\xA0</span>"
        "<span class=\"raw\">\\x80</span>"},  // a surrogate
       {std::string("a\0b\n", 4),
-       "a<span class=\"raw\">\\x00</span>b<span class=\"raw\">\\x0A</span>"},
+       "a<span class=\"raw\">\\x00</span>b<span class=\"raw\">\\n</span>"},
+      {"\t\r", "<span class=\"raw\">\\t</span><span class=\"raw\">\\r</span>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

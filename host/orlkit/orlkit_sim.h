@@ -136,6 +136,9 @@ ORLKIT_API uint32_t OrlSimElementSize(uint32_t target);
 ORLKIT_API uint32_t OrlSimElementBytes(uint32_t target, const char* address);
 /* What serves target: ORL_SIM_KIND_NONE, _SIMULATED, _MODBUS_TCP, _MODBUS_RTU or _S7. */
 ORLKIT_API uint32_t OrlSimTargetKind(uint32_t target);
+/* The target as a person names it, as each of its calls records it (served): 1, or 0 when
+ * nothing serves it. */
+ORLKIT_API int32_t OrlSimTargetServed(uint32_t target, OrlSimTargetInfo* info);
 /* Adds (or finds) a zero-filled area; returns its memory, or null when there is no room. */
 ORLKIT_API uint8_t* OrlSimAddArea(uint32_t target, const char* name, uint32_t size);
 ORLKIT_API uint8_t* OrlSimFindArea(uint32_t target, const char* name, uint32_t* size);

@@ -109,6 +109,16 @@ extern "C" ORLKIT_API uint32_t OrlSimTargetKind(uint32_t target) {
   return slot.kind != nullptr ? slot.kind->facts->kind : uint32_t{ORL_SIM_KIND_NONE};
 }
 
+extern "C" ORLKIT_API int32_t OrlSimTargetServed(uint32_t target, OrlSimTargetInfo* info) {
+  if (target >= ORL_SIM_TARGETS || info == nullptr) return 0;
+  orlkit::SimState& state = orlkit::State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  const orlkit::Target& slot = state.targets[target];
+  if (slot.kind == nullptr) return 0;
+  *info = slot.served;
+  return 1;
+}
+
 extern "C" ORLKIT_API void OrlSimUninstall(uint32_t target) {
   if (target >= ORL_SIM_TARGETS) return;
   orlkit::SimState& state = orlkit::State();

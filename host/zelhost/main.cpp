@@ -10,6 +10,7 @@
 #include "zelhost/commands/options.h"
 #include "zelhost/reports/json_output.h"
 #include "zelhost/session/driver_loader.h"
+#include "zelhost/session/interruption.h"
 #include "zelhost/text/text_format.h"
 
 namespace {
@@ -123,8 +124,11 @@ int main(int argc, char** argv) {
     if (json) zelhost::PrintErrorJson(command, driver.error);
     return zelhost::kCannotRun;
   }
+  // The first Ctrl-C asks the command to stop and finish what it prints (exit status 130).
+  zelhost::WatchInterrupts();
   try {
-    return subcommand->run(arguments, driver.zelMain);
+    const int status = subcommand->run(arguments, driver.zelMain);
+    return zelhost::Interrupted() ? zelhost::kInterrupted : status;
   } catch (const std::exception& failure) {  // a file system error, say: reported, no crash
     const std::string why = zelhost::EscapePath(failure.what());
     std::cerr << "zelhost " << command << ": " << why << "\n";

@@ -29,7 +29,8 @@ bool GateFacts::Accepted() const { return result == ZEL_RESULT_DONE; }
 bool GateFacts::LiveFailed() const { return live && live->result != ZEL_RESULT_DONE; }
 
 GateFacts CheckGate(HostSession& session, const GateLine& line,
-                    const std::set<uint32_t>& liveTargets, bool forPage) {
+                    const std::set<uint32_t>& liveTargets, bool forPage,
+                    const std::map<uint32_t, std::string>& silent) {
   const std::string name = "gate";
   const CallOutcome parsed = session.Parse(name, line.address, ZEL_GATE_TYPE_STRING);
   HostGate& gate = *session.FindGate(name);
@@ -60,7 +61,15 @@ GateFacts CheckGate(HostSession& session, const GateLine& line,
   const zelstr::Exchanges exchanges = zelstr::ExchangesFor(facts.size, facts.swapCode);
   facts.swapBytes = exchanges.swapBytes;
   facts.swapWords = exchanges.swapWords;
-  if (facts.liveTarget) facts.live = ReadLive(session, gate, facts.Live());
+  if (const auto gone = silent.find(facts.target); facts.liveTarget && gone != silent.end()) {
+    LiveRead skipped;
+    skipped.result = ZEL_RESULT_FAILED;
+    skipped.failureKind = "notRead";
+    skipped.why = gone->second;
+    facts.live = skipped;
+  } else if (facts.liveTarget) {
+    facts.live = ReadLive(session, gate, facts.Live());
+  }
   if (!forPage) return facts;
   if (!facts.live) {
     facts.picture = MapLayout(facts.length, facts.size, facts.swapCode);

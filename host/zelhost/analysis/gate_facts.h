@@ -50,10 +50,11 @@ struct GateFacts {
 };
 
 // Parses the gate as the host does (one gate record, replaced by the next) and, when its
-// target is one of liveTargets (devices), reads it once. With forPage, also what a page shows
-// of it: its pieces and its picture.
+// target is one of liveTargets (devices), reads it once, unless its device is silent (why it is
+// not read). With forPage, also what a page shows of it: its pieces and its picture.
 GateFacts CheckGate(HostSession& session, const GateLine& line,
-                    const std::set<uint32_t>& liveTargets, bool forPage);
+                    const std::set<uint32_t>& liveTargets, bool forPage,
+                    const std::map<uint32_t, std::string>& silent);
 
 // The tool's warnings about an accepted gate: another swap code or element size that reads
 // clearly better, a near-tie of readings, length 0, a swap code without effect on its element

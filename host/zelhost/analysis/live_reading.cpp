@@ -55,6 +55,7 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
     const OrlSimCall& call = read.blockCalls.back();
     live.kind = KindServing(call);
     live.failure = call.failure;
+    live.blockResult = call.result & ORL_RESULT_MASK;
     live.failureKind = CallFailureKind(call);
     live.why = CallExplained(call);
   }

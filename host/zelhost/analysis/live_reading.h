@@ -32,9 +32,11 @@ struct LiveGate {
 struct LiveRead {
   int32_t result = 0;
   std::vector<DriverMessage> messages;
-  uint32_t failure = 0;     // ORL_SIM_FAILURE_*: why the read failed, as the stand-in saw it
-  std::string failureKind;  // its name, or "rejected" for a device's refusal; "" for none
-  std::string why;          // the same in words, naming the device, or what the device refused
+  uint32_t blockResult = 0;  // what the block call to the device returned (rc)
+  uint32_t failure = 0;      // ORL_SIM_FAILURE_*: why the read failed, as the stand-in saw it
+  std::string failureKind;   // its name, "rejected" for a device's refusal, "notRead" for a gate
+                             // not read since its device was silent; "" for none
+  std::string why;           // the same in words, naming the device, or what the device refused
   // When the read was done:
   std::string text;
   Bytes targetBytes;

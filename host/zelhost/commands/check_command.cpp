@@ -6,9 +6,11 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <map>
 #include <set>
 
 #include "orlkit/grammar/plain_text.h"
+#include "orlkit/orlkit_kinds.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/analysis/gate_facts.h"
 #include "zelhost/analysis/int_file_lint.h"
@@ -17,6 +19,7 @@
 #include "zelhost/reports/check_printer.h"
 #include "zelhost/reports/check_sink.h"
 #include "zelhost/session/host_session.h"
+#include "zelhost/session/interruption.h"
 #include "zelhost/session/live_targets.h"
 #include "zelhost/session/scratch_directory.h"
 #include "zelhost/text/gate_list.h"
@@ -111,6 +114,14 @@ const OptionTable<CheckSettings> kCheckOptions = {
 };
 constexpr char kOperands[] = "[ADDRESS...]";
 
+// A failure that says the device is not there for this check: no answer, no connection, no
+// such name, no serial line.
+bool Unreachable(uint32_t failure) {
+  return failure == ORL_SIM_FAILURE_SILENT || failure == ORL_SIM_FAILURE_CONNECT ||
+         failure == ORL_SIM_FAILURE_REFUSED || failure == ORL_SIM_FAILURE_NAME ||
+         failure == ORL_SIM_FAILURE_LINE;
+}
+
 // The exit status of a check, with each reason for it.
 ExitStatus CheckExit(const CheckSummary& summary) {
   ExitStatus exit;
@@ -129,6 +140,11 @@ ExitStatus CheckExit(const CheckSummary& summary) {
   reason(summary.intFileNames, "INT file not read for its name",
          "INT files not read for their names");
   exit.status = exit.reasons.empty() ? kClean : kFindings;
+  if (summary.interrupted) {
+    exit.reasons.insert(exit.reasons.begin(), "interrupted after " + std::to_string(summary.gates) +
+                                                  " gates");
+    exit.status = kInterrupted;
+  }
   return exit;
 }
 
@@ -216,6 +232,20 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   start.notes = IntFileNotes(options.directory, ownNumber, chosen, facts);
   start.faults = facts.faults;
   start.entryLines = facts.entryLines;
+  for (const LiveTarget& live : options.live.targets) {
+    DeviceRecord device;
+    device.target = live.target;
+    device.url = live.url;
+    device.timeoutMs = options.live.timeoutMs;
+    OrlSimTargetInfo info{};
+    if (OrlSimTargetServed(live.target, &info) != 0) {
+      const OrlKindFacts* kind = OrlKindOf(info.kind);
+      device.kind = kind != nullptr ? kind->name : "";
+      device.device = info.device;
+      device.unit = info.unit;
+    }
+    start.devices.push_back(device);
+  }
   CheckSummary summary;
   // A file that the driver will not read for its name, or that another shadows, leaves every
   // swap code as it is without a word from the driver: a finding.
@@ -243,9 +273,33 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   SwapCodeConflicts conflicts;
   std::set<uint32_t> readTargets;  // the devices that a gate was read from
   std::set<uint32_t> unserved;     // target numbers of gates that no --target serves
+  // A device that did not answer or refused the connection costs one timeout: later gates on it
+  // are not read, and say why.
+  std::map<uint32_t, std::string> silent;
+  std::map<uint32_t, DeviceOutcome> outcomes;
   const auto checkGate = [&](const GateLine& line) {
-    const GateFacts gate = CheckGate(session, line, liveTargets, page);
-    if (gate.live) readTargets.insert(gate.target);
+    if (Interrupted()) return;
+    const GateFacts gate = CheckGate(session, line, liveTargets, page, silent);
+    if (gate.live) {
+      readTargets.insert(gate.target);
+      DeviceOutcome& outcome = outcomes[gate.target];
+      outcome.target = gate.target;
+      const LiveRead& live = *gate.live;
+      if (live.failureKind == "notRead") {
+        ++outcome.notRead;
+      } else {
+        ++outcome.reads;
+        if (!Unreachable(live.failure)) ++outcome.answered;
+      }
+      if (Unreachable(live.failure) && silent.count(gate.target) == 0) {
+        outcome.silent = "gate " + std::to_string(gate.gateNumber) + " (" + line.where +
+                         "): " + live.why;
+        silent[gate.target] = "not read: ZEL" + std::to_string(gate.target) +
+                              "'s device did not answer gate " +
+                              std::to_string(gate.gateNumber) + " (" + line.where +
+                              "), so no later gate on it is read (" + live.why + ")";
+      }
+    }
     if (options.readLive && gate.Accepted() && !gate.live) {
       ++listings.unreadGates;
       unserved.insert(gate.target);
@@ -268,12 +322,14 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     sink.Gate(record);
   };
   for (const GateSource& source : options.sources) {
-    if (!source.list) {
+    if (!source.list && !Interrupted()) {
       checkGate(GateLine{source.text.substr(0, kGateLineKept), source.where, source.text.size()});
       continue;
     }
     const std::size_t before = summary.gates;
+    if (Interrupted()) break;
     GateListEvents events;
+    events.stop = [] { return Interrupted(); };
     events.gate = checkGate;
     events.blank = blank;
     events.bad = [&](const std::string& where, const std::string& why) {
@@ -304,10 +360,12 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   }
   listings.nothingRead = options.readLive && summary.gates > 0 && readTargets.empty();
   listings.unservedTargets.assign(unserved.begin(), unserved.end());
+  for (const auto& [target, outcome] : outcomes) listings.devices.push_back(outcome);
   summary.unreadGates = listings.unreadGates;
   summary.unreadTargets = listings.unreadTargets.size();
   sink.Listings(listings);
   if (conflicts.Warn(warnings)) ++summary.proposals;
+  summary.interrupted = Interrupted();
   summary.exit = CheckExit(summary);
   const int status = summary.exit.status;
   if (std::string why; !sink.Finish(warnings, summary, why)) {

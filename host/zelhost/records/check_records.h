@@ -18,6 +18,27 @@
 
 namespace zelhost {
 
+// A device that a --target names, as the stand-in describes it.
+struct DeviceRecord {
+  uint32_t target = 0;
+  std::string url;
+  std::string kind;    // "Modbus TCP", "S7"
+  std::string device;  // "127.0.0.1:1502", "unit 7 on /dev/ttyUSB0 (19200 baud, 8E1)",
+                       // "192.0.2.20:102 (rack 0, slot 1)"
+  uint32_t unit = 0;   // a Modbus device's unit; 0 for other kinds
+  uint32_t timeoutMs = 0;
+};
+
+// What a device did in the check: the gates read from it, those it answered, and the first
+// failure that made the rest of its gates go unread.
+struct DeviceOutcome {
+  uint32_t target = 0;
+  std::size_t reads = 0;
+  std::size_t answered = 0;
+  std::size_t notRead = 0;
+  std::string silent;  // "gate 0 (argument 1): no answer within 1000 ms ..."; "" when it answered
+};
+
 struct ColdStartRecord {
   std::string directory;
   int32_t ownNumber = 0;
@@ -31,6 +52,7 @@ struct ColdStartRecord {
   // characters), and the line of each target's swap entry: where a gate's swap code comes from.
   std::vector<std::string> intLines;
   std::map<unsigned, unsigned> entryLines;
+  std::vector<DeviceRecord> devices;  // the --target devices, in the order given
 };
 
 // A gate, and the tool's warnings about it (those whose place is the gate's).
@@ -51,6 +73,7 @@ struct CheckListings {
   // --live: accepted gates that were not read, as no --target serves their target numbers.
   std::size_t unreadGates = 0;
   std::vector<uint32_t> unservedTargets;
+  std::vector<DeviceOutcome> devices;  // --live: what each --target device did
 };
 
 struct CheckSummary {
@@ -66,6 +89,7 @@ struct CheckSummary {
   std::size_t unreadGates = 0;    // --live: accepted gates on targets that no --target serves
   std::size_t intFileNames = 0;   // INT files that the driver does not read for their names
   bool readLive = false;
+  bool interrupted = false;  // stopped by an interrupt: what was checked up to then
   ExitStatus exit;
 };
 

@@ -1,5 +1,5 @@
 // zelhost's exit status, a contract that scripts rely on: 0 all clean, 1 findings (a refused
-// gate, a fault, a failed expectation), 2 the command could not run.
+// gate, a fault, a failed expectation), 2 the command could not run, 130 interrupted.
 #ifndef ZELHOST_RECORDS_EXIT_STATUS_H
 #define ZELHOST_RECORDS_EXIT_STATUS_H
 
@@ -11,6 +11,9 @@ namespace zelhost {
 constexpr int kClean = 0;
 constexpr int kFindings = 1;
 constexpr int kCannotRun = 2;
+// Stopped by Ctrl-C or a termination request, with what was done so far (128 + SIGINT, as
+// shells report it).
+constexpr int kInterrupted = 130;
 
 // An exit status with the reasons for it, as every printer shows it.
 struct ExitStatus {
@@ -25,6 +28,8 @@ inline std::string StatusWords(int status) {
       return "0: clean";
     case kFindings:
       return "1: findings";
+    case kInterrupted:
+      return "130: interrupted";
     default:
       return std::to_string(status) + ": could not run";
   }

@@ -103,6 +103,8 @@ struct RunSummary {
   std::size_t findings = 0;
   std::size_t warnings = 0;
   bool stopped = false;
+  bool interrupted = false;  // stopped by an interrupt after the lines run up to then
+  std::size_t lines = 0;     // the last line run
   // The instance as the last cold start left it: its width and swap codes.
   std::optional<DriverInstance> lastColdStart;
   ExitStatus exit;

@@ -32,7 +32,9 @@ Json ProposalJson(const LiveRead& read) {
 
 // What check --live read from the device, how it ranks the readings and what it proposes.
 Json LiveJson(const LiveRead& read) {
-  Json live = {{"result", read.result}, {"messages", MessagesJson(read.messages)}};
+  Json live = {{"result", read.result},
+               {"blockResult", read.blockResult},
+               {"messages", MessagesJson(read.messages)}};
   live["failure"] = read.failureKind.empty() ? Json(nullptr)
                                              : Json{{"kind", read.failureKind}, {"text", read.why}};
   if (read.result == ZEL_RESULT_DONE) {
@@ -68,6 +70,19 @@ Json LiveJson(const LiveRead& read) {
     }
   }
   return live;
+}
+
+Json DevicesJson(const std::vector<DeviceRecord>& devices) {
+  Json list = Json::array();
+  for (const DeviceRecord& device : devices) {
+    list.push_back({{"target", device.target},
+                    {"url", Escape(device.url)},
+                    {"kind", device.kind},
+                    {"device", Escape(device.device)},
+                    {"unit", device.unit},
+                    {"timeoutMs", device.timeoutMs}});
+  }
+  return list;
 }
 
 // One gate's row of the "gates" array.
@@ -109,6 +124,7 @@ class CheckJson : public CheckPrinter {
         {"intFile", start.intFile.empty() ? Json(nullptr) : Json(EscapePath(start.intFile))},
         {"intFileAs", start.intFileAs.empty() ? Json(nullptr) : Json(start.intFileAs)},
         {"intFileNotes", start.notes},
+        {"devices", DevicesJson(start.devices)},
         {"coldStart",
          {{"result", start.outcome.result},
           {"messages", MessagesJson(start.outcome.messages)},
@@ -142,6 +158,15 @@ class CheckJson : public CheckPrinter {
     tail["badLines"] = listings_.badLines;
     tail["gatesNotRead"] = {{"count", listings_.unreadGates},
                             {"targets", listings_.unservedTargets}};
+    Json reads = Json::array();
+    for (const DeviceOutcome& device : listings_.devices) {
+      reads.push_back({{"target", device.target},
+                       {"reads", device.reads},
+                       {"answered", device.answered},
+                       {"notRead", device.notRead},
+                       {"silent", device.silent.empty() ? Json(nullptr) : Json(device.silent)}});
+    }
+    tail["deviceReads"] = reads;
     tail["warnings"] = WarningsJson(warnings);
     tail["summary"] = {{"gates", summary.gates},
                        {"refused", summary.refused},
@@ -155,6 +180,7 @@ class CheckJson : public CheckPrinter {
                        {"badLines", summary.badLines},
                        {"gatesNotRead", summary.unreadGates},
                        {"intFileNames", summary.intFileNames}};
+    if (summary.interrupted) tail["interrupted"] = true;
     tail["exitStatus"] = summary.exit.status;
     streamed_->Finish(tail);
     return true;

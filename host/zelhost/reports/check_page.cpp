@@ -52,6 +52,7 @@ class CheckPage : public CheckPrinter {
 
  private:
   Markup GateRows(const GateRecord& record) const;
+  Markup DeviceAnswered(uint32_t target) const;
   Markup SwapCodeSource(const GateFacts& gate) const;
 
   std::filesystem::path path_;
@@ -62,6 +63,21 @@ class CheckPage : public CheckPrinter {
   std::vector<Markup> rows_;  // each gate's row group, its lines apart
   CheckListings listings_;
 };
+
+// What the device of target did: "; answered 5 of 5 reads", or why its later gates went unread.
+Markup CheckPage::DeviceAnswered(uint32_t target) const {
+  for (const DeviceOutcome& device : listings_.devices) {
+    if (device.target != target) continue;
+    Markup said = Markup("; answered ") + HtmlNumber(device.answered) + " of " +
+                  HtmlNumber(device.reads) + " reads";
+    if (!device.silent.empty()) {
+      said += Markup(" <span class=\"bad\">(did not answer ") + HtmlText(device.silent) + "; " +
+              HtmlNumber(device.notRead) + " later gates not read)</span>";
+    }
+    return said;
+  }
+  return Markup("; no gate read");
+}
 
 // Where a gate's swap code comes from: its target's line of the INT file, or the default.
 Markup CheckPage::SwapCodeSource(const GateFacts& gate) const {
@@ -112,9 +128,12 @@ Markup CheckPage::GateRows(const GateRecord& record) const {
   }
   if (gate.live) {
     const LiveRead& read = *gate.live;
-    if (read.result != ZEL_RESULT_DONE) {
+    if (read.failureKind == "notRead") {
+      detail.push_back(Markup("<p class=\"bad\">live read not made</p>"));
+      detail.push_back(Markup("<p><b>why:</b> ") + HtmlText(read.why) + "</p>");
+    } else if (read.result != ZEL_RESULT_DONE) {
       detail.push_back(Markup("<p class=\"bad\">live read failed (") + HtmlNumber(read.result) +
-                       ")</p>");
+                       ", rc " + HtmlNumber(read.blockResult) + ")</p>");
       if (!read.messages.empty()) detail.push_back(MessagesMarkup(read.messages));
       if (!read.why.empty()) {
         detail.push_back(Markup("<p><b>why:</b> ") + HtmlText(read.why) + "</p>");
@@ -175,6 +194,25 @@ bool CheckPage::Finish(const Warnings& warnings, const CheckSummary& summary, st
       {"proposals", summary.readLive ? HtmlNumber(summary.proposals) : noLiveReads},
       {"exit status", ExitStatusMarkup(summary.exit)},
   });
+  if (!start_.devices.empty()) {
+    page.Add("<h2>Devices</h2>");
+    page.Add("<ul>");
+    for (const DeviceRecord& device : start_.devices) {
+      page.Add(Markup("<li>ZEL") + HtmlNumber(device.target) + ": " + Code(device.url) + ", " +
+               HtmlText(device.kind + ", " + device.device) +
+               (device.unit != 0 && device.device.find("unit") == std::string::npos
+                    ? Markup(", unit ") + HtmlNumber(device.unit)
+                    : Markup()) +
+               ", timeout " + HtmlNumber(device.timeoutMs) + " ms" + DeviceAnswered(device.target) +
+               "</li>");
+    }
+    page.Add("</ul>");
+  }
+  if (summary.interrupted) {
+    page.Add(Markup("<p class=\"bad\">Interrupted: the check stopped after ") +
+             HtmlNumber(summary.gates) +
+             " gates; this page shows what was checked up to then.</p>");
+  }
   page.Add("<h2>Cold start</h2>");
   for (const std::string& note : start_.notes) page.Add(Markup("<p>") + HtmlText(note) + "</p>");
   page.Add("<ul class=\"messages\">");

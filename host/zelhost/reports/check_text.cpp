@@ -46,6 +46,17 @@ class CheckText : public CheckPrinter {
          MessageLines(start.outcome, loud_ ? 0 : ZEL_CLASS_FAULT, start.faults)) {
       std::cout << "  " << line << "\n";
     }
+    if (loud_ && !start.devices.empty()) {
+      std::cout << "devices:\n";
+      for (const DeviceRecord& device : start.devices) {
+        std::cout << "  ZEL" << device.target << "  " << Escape(device.url) << ": " << device.kind
+                  << ", " << Escape(device.device)
+                  << (device.unit != 0 && device.device.find("unit") == std::string::npos
+                          ? ", unit " + std::to_string(device.unit)
+                          : std::string())
+                  << ", timeout " << device.timeoutMs << " ms\n";
+      }
+    }
     if (loud_) {
       std::cout << "gasLength:  " << instance.gasLength << "\n";
       std::cout << "swap codes:";
@@ -88,8 +99,13 @@ class CheckText : public CheckPrinter {
     }
     if (!gate.live) return;
     const LiveRead& read = *gate.live;
+    if (read.failureKind == "notRead") {
+      std::cout << "        live read not made\n";
+      std::cout << "        why: " << read.why << "\n";
+      return;
+    }
     if (read.result != ZEL_RESULT_DONE) {
-      std::cout << "        live read -> " << read.result << "\n";
+      std::cout << "        live read -> " << read.result << " (rc " << read.blockResult << ")\n";
       PrintMessages(read.messages, "        ");
       if (!read.why.empty()) std::cout << "        why: " << read.why << "\n";
     } else if (loud_) {
@@ -129,6 +145,11 @@ class CheckText : public CheckPrinter {
       std::cout << "  " << listings.unreadGates << (listings.unreadGates == 1 ? " gate" : " gates")
                 << " not read: no --target for " << targets << "\n";
     }
+    for (const DeviceOutcome& device : listings.devices) {
+      if (device.silent.empty()) continue;
+      std::cout << "  ZEL" << device.target << "'s device did not answer " << device.silent << "; "
+                << device.notRead << " later gates on it were not read\n";
+    }
     if (listings.nothingRead) {
       std::cout << "  no gate was read from a --target device: --live read nothing\n";
     }
@@ -157,7 +178,7 @@ class CheckText : public CheckPrinter {
                             count(summary.unreadTargets, "--target devices read nothing") +
                             count(summary.unreadGates, "gates not read")
                       : "")
-              << "\n";
+              << (summary.interrupted ? ", interrupted" : "") << "\n";
     return true;
   }
 

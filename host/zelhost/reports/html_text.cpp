@@ -67,7 +67,12 @@ Markup HtmlText(const std::string& text) {
         out += "&#39;";
         break;
       default:
-        if (byte < 0x20 || byte >= 0x7F) {
+        if (byte == '\t' || byte == '\r' || byte == '\n') {
+          // As zelhost's text shows them: \t, \r, \n.
+          out += "<span class=\"raw\">\\";
+          out += byte == '\t' ? 't' : byte == '\r' ? 'r' : 'n';
+          out += "</span>";
+        } else if (byte < 0x20 || byte >= 0x7F) {
           out += "<span class=\"raw\">\\x";
           out += kDigits[byte >> 4];
           out += kDigits[byte & 0xF];

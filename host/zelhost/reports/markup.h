@@ -13,9 +13,10 @@ namespace zelhost {
 
 class Markup;
 
-// The text as HTML: &, <, >, " and ' as entities; well-formed UTF-8 kept as it is; control
-// bytes, DEL and bytes that are not well-formed UTF-8 as \xNN in a span of class "raw", so that
-// the page shows them and stays valid UTF-8.
+// The text as HTML: &, <, >, " and ' as entities; well-formed UTF-8 kept as it is; a tab, CR
+// and LF as \t, \r and \n, other control bytes, DEL and bytes that are not well-formed UTF-8
+// as \xNN, each in a span of class "raw", so that the page shows them as the text output does
+// and stays valid UTF-8.
 Markup HtmlText(const std::string& text);
 
 class Markup {

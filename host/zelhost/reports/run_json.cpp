@@ -118,18 +118,24 @@ class RunJson : public RunPrinter {
   void ReadingFailed(std::size_t) override {}
 
   bool Finish(const RunSummary& summary, std::string&) override {
-    streamed_.Finish({{"notes", notes_},
-                      {"expectations", expectations_},
-                      {"findings", findings_},
-                      {"warnings", warnings_},
-                      {"error", error_},
-                      {"summary",
-                       {{"requests", summary.requests},
-                        {"expectations", summary.expectations},
-                        {"findings", summary.findings},
-                        {"warnings", summary.warnings},
-                        {"stopped", summary.stopped}}},
-                      {"exitStatus", summary.exit.status}});
+    Json tail = {{"notes", notes_},
+                 {"expectations", expectations_},
+                 {"findings", findings_},
+                 {"warnings", warnings_},
+                 {"error", error_},
+                 {"summary",
+                  {{"requests", summary.requests},
+                   {"expectations", summary.expectations},
+                   {"findings", summary.findings},
+                   {"warnings", summary.warnings},
+                   {"stopped", summary.stopped}}},
+                 {"exitStatus", summary.exit.status}};
+    if (summary.interrupted) tail["interrupted"] = true;
+    // "interrupted" stands before the exit status, as in check's document.
+    const Json status = tail["exitStatus"];
+    tail.erase("exitStatus");
+    tail["exitStatus"] = status;
+    streamed_.Finish(tail);
     return true;
   }
 

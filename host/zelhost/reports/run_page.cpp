@@ -169,6 +169,10 @@ bool RunPage::Finish(const RunSummary& summary, std::string& why) {
       {"warnings", HtmlNumber(summary.warnings)},
       {"exit status", ExitStatusMarkup(summary.exit)},
   });
+  if (summary.interrupted) {
+    page.Add(Markup("<p class=\"bad\">Interrupted: the run stopped after line ") +
+             HtmlNumber(summary.lines) + "; this page shows what was done up to then.</p>");
+  }
   page.Add("<h2>Requests</h2>");
   page.Add(
       "<table id=\"requests\" class=\"narrowable\" "

@@ -71,10 +71,15 @@ void RunSink::ReadingFailed(std::size_t line) {
   for (const auto& printer : printers_) printer->ReadingFailed(line);
 }
 
+void RunSink::Interrupted(std::size_t line) {
+  summary_.interrupted = true;
+  summary_.lines = line;
+}
+
 int RunSink::Finish(std::string& why) {
   // A scenario that asked the driver nothing checked nothing: a truncated regression scenario
   // must not pass.
-  if (!summary_.stopped && summary_.requests == 0) {
+  if (!summary_.stopped && !summary_.interrupted && summary_.requests == 0) {
     Finding(0, "the scenario made no request of the driver: nothing was checked");
   }
   ExitStatus& exit = summary_.exit;
@@ -84,6 +89,11 @@ int RunSink::Finish(std::string& why) {
                            (summary_.findings == 1 ? " finding" : " findings"));
   }
   exit.status = summary_.stopped ? kCannotRun : (summary_.findings > 0 ? kFindings : kClean);
+  if (summary_.interrupted) {
+    exit.reasons.insert(exit.reasons.begin(),
+                        "interrupted after line " + std::to_string(summary_.lines));
+    exit.status = kInterrupted;
+  }
   bool written = true;
   for (const auto& printer : printers_) {
     std::string failed;

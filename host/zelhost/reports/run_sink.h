@@ -34,6 +34,8 @@ class RunSink {
   void Stopped(std::size_t line, const std::string& why);
   // Reading the scenario failed after line: the run stops there.
   void ReadingFailed(std::size_t line);
+  // An interrupt stopped the run after line.
+  void Interrupted(std::size_t line);
   // The summary to every printer; the exit status, or 2 with why when a printer could not write
   // its output.
   int Finish(std::string& why);

@@ -105,7 +105,8 @@ class RunText : public RunPrinter {
   bool Finish(const RunSummary& summary, std::string&) override {
     std::cout << "summary: " << summary.requests << " requests, " << summary.expectations
               << " expectations, " << summary.findings << " findings, " << summary.warnings
-              << " warnings" << (summary.stopped ? ", stopped" : "") << "\n";
+              << " warnings" << (summary.stopped ? ", stopped" : "")
+              << (summary.interrupted ? ", interrupted" : "") << "\n";
     return true;
   }
 

@@ -8,6 +8,7 @@
 #include "zelhost/analysis/gate_explained.h"
 #include "zelhost/analysis/string_header.h"
 #include "zelhost/reports/driver_messages.h"
+#include "zelhost/session/interruption.h"
 #include "zelhost/session/live_targets.h"
 #include "zelhost/session/target_kinds.h"
 #include "zelstr_rules.h"
@@ -45,7 +46,7 @@ void ScenarioRun::Run(std::istream& input) {
   try {
     Words words;
     std::string text;
-    while (reader.Next(words, text)) {
+    while (!zelhost::Interrupted() && reader.Next(words, text)) {
       report_.Line(reader.Line(), text);
       const Step step = ReadStep(words, reader);
       line_ = reader.Line();
@@ -53,6 +54,10 @@ void ScenarioRun::Run(std::istream& input) {
     }
   } catch (const ScenarioError& error) {
     report_.Stopped(error.line, error.why);
+    return;
+  }
+  if (zelhost::Interrupted()) {
+    report_.Interrupted(line_);
     return;
   }
   if (reader.Failed()) {

@@ -1,6 +1,6 @@
 // Scratch folders. The files of each live one are noted in fixed slots, which a signal handler
-// reads: on Ctrl-C or a termination request it removes each noted file and then the folder,
-// with the same two calls on every system, and lets the signal end the program. What a slot
+// reads: when an interrupt ends the program (interruption.h) it removes each noted file and
+// then the folder, with the same two calls on every system. What a slot
 // cannot note (a ninth folder, a file beyond the slot's room, a run killed outright) the next
 // run removes, since the folder carries its process id.
 #include "zelhost/session/scratch_directory.h"
@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+
+#include "zelhost/session/interruption.h"
 
 #if defined(_WIN32)
 #include <direct.h>
@@ -76,27 +78,6 @@ void RemoveFolderNow(const char* path) {
 #endif
 }
 
-extern "C" void RemoveScratchOnSignal(int signal) {
-  for (Slot& slot : gSlots) {
-    if (slot.used == 0) continue;
-    for (int file = 0; file < slot.files; ++file) RemoveFileNow(slot.names[file]);
-    RemoveFolderNow(slot.folder);
-  }
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-void InstallHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  std::signal(SIGINT, RemoveScratchOnSignal);
-  std::signal(SIGTERM, RemoveScratchOnSignal);
-#if !defined(_WIN32)
-  std::signal(SIGHUP, RemoveScratchOnSignal);
-#endif
-}
-
 int Register(const std::filesystem::path& path) {
   const std::string text = path.string();
   for (int slot = 0; slot < kSlots; ++slot) {
@@ -125,6 +106,14 @@ long OwnerOf(const std::string& name) {
 
 }  // namespace
 
+void RemoveScratchNow() {
+  for (Slot& slot : gSlots) {
+    if (slot.used == 0) continue;
+    for (int file = 0; file < slot.files; ++file) RemoveFileNow(slot.names[file]);
+    RemoveFolderNow(slot.folder);
+  }
+}
+
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
   for (const char c : name) {
@@ -146,7 +135,7 @@ std::size_t RemoveAbandonedScratch(const std::filesystem::path& folder) {
 }
 
 ScratchDirectory::ScratchDirectory() {
-  InstallHandlers();
+  WatchInterrupts();
   const std::filesystem::path temporary = std::filesystem::temp_directory_path();
   RemoveAbandonedScratch(temporary);
   for (int attempt = 0;; ++attempt) {

@@ -1,6 +1,6 @@
 // A fresh private folder for INT files under the system's temporary folder, named
 // zelhost-PID-N after the process that made it. It is removed with its files when its owner
-// goes, and also when the program is stopped by Ctrl-C or a termination request. A folder
+// goes, and also when an interrupt ends the program (interruption.h). A folder
 // that a killed run left behind (kill -9, a crash) is removed by the next run that makes one:
 // its process is gone.
 #ifndef ZELHOST_SESSION_SCRATCH_DIRECTORY_H
@@ -27,6 +27,10 @@ class ScratchDirectory {
   std::filesystem::path path_;
   int slot_ = -1;  // where a signal handler finds it; -1 when there was no room
 };
+
+// Removes every scratch folder of this program now, with the calls that a signal handler may
+// make: what an interrupt does that ends the program.
+void RemoveScratchNow();
 
 // True for a name that names a file in the current folder: not empty, not "." or "..", no
 // folder separator, no drive, no control character.

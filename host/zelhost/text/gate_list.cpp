@@ -37,7 +37,7 @@ std::string ReadGateList(const std::string& path, const GateListEvents& events) 
   std::istream& input = standardInput ? std::cin : file;
   BoundedLine read;
   std::size_t number = 0;
-  while (ReadBoundedLine(input, kGateLineKept, read)) {
+  while ((!events.stop || !events.stop()) && ReadBoundedLine(input, kGateLineKept, read)) {
     ++number;
     std::string& line = read.text;
     const std::string where = shown + ":" + std::to_string(number);

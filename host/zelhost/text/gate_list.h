@@ -33,6 +33,8 @@ std::string GateListProblem(const std::string& path);
 
 // What reading a gate list meets besides gates, each with its FILE:LINE.
 struct GateListEvents {
+  // Asked before each line: true ends the reading there (an interrupt).
+  std::function<bool()> stop;
   std::function<void(const GateLine&)> gate;
   std::function<void(const std::string& where)> blank;  // a line of blanks only
   // A line that cannot be a gate address (a NUL byte in it): a finding.
