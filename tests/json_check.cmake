@@ -33,7 +33,7 @@ expect("${check}" examples/gates.txt:2 gates 1 from)
 expect("${check}" ON gates 1 exchanges swapWords)
 expect("${check}" 1 gates 6 result)
 expect("${check}" 2 summary refused)
-expect("${check}" 2 warnings total)
+expect("${check}" 1 warnings total)
 
 zelhost_json(run run --json examples/plant.zel)
 expect("${run}" run command)

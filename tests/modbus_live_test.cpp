@@ -24,6 +24,7 @@
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/session/driver_loader.h"
 #include "zelhost/session/host_session.h"
+#include "zelhost/session/live_targets.h"
 
 namespace {
 
@@ -190,6 +191,9 @@ TEST_F(LiveTest, AWriteToInputRegistersIsRejected) {
   const zelhost::CallOutcome written = Write(gate, "OVERWRITE!");
   EXPECT_EQ(written.result, ZEL_RESULT_FAILED);
   EXPECT_EQ(OnlyMessage(written), "ZELSTR> SingleWrite() 'IR0' parse error on ZEL3");
+  ASSERT_FALSE(written.blockCalls.empty());
+  EXPECT_EQ(zelhost::CallExplained(written.blockCalls.back()),
+            "'IR0' is in the input registers, which are read-only: no write reaches them");
   ASSERT_EQ(Read(gate).result, ZEL_RESULT_DONE);
   EXPECT_STREQ(gate.value, "INPUT-REG1");
 }
@@ -364,6 +368,11 @@ TEST_F(LiveTest, CheckLiveProposesWhatReadsBetter) {
                             "2) reads best under 0 or 2"),
             std::string::npos)
       << run.output;
+  EXPECT_NE(run.output.find("cannot all read right on one target: serve the same device by a "
+                            "second target number with a code of its own: --target 0=URL (the "
+                            "same URL), the INT line '0 = CODE'"),
+            std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("2 changes proposed"), std::string::npos) << run.output;
 
   struct Case {
@@ -532,9 +541,9 @@ TEST_F(LiveTest, ASilentDeviceCostsOneTimeout) {
   SilentListener silent;
   std::ofstream(directory_ / "ZELSTR.INT") << "GASLENGTH=8\n" << kTarget << " = 0\n";
   const std::string url = "modbus-tcp://127.0.0.1:" + std::to_string(silent.Port()) + "/7";
-  const std::string arguments = "check --dir " + directory_.string() + " --timeout 300 --target 3=" +
-                                url + " --live " + Quoted("HR100   03102") + " " +
-                                Quoted("HR200   03082") + " " + Quoted("HR300   03162");
+  const std::string arguments =
+      "check --dir " + directory_.string() + " --timeout 300 --target 3=" + url + " --live " +
+      Quoted("HR100   03102") + " " + Quoted("HR200   03082") + " " + Quoted("HR300   03162");
   const Outcome run = Shell(Zelhost(arguments));
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("  ZEL3  " + url + ": Modbus TCP, 127.0.0.1:" +
@@ -545,8 +554,7 @@ TEST_F(LiveTest, ASilentDeviceCostsOneTimeout) {
                             "no later gate on it is read"),
             std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("2 later gates on it were not read"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("2 later gates on it were not read"), std::string::npos) << run.output;
   const Outcome json = Shell(Zelhost(arguments + " --json"));
   EXPECT_NE(json.output.find("\"reads\": 1,\n      \"answered\": 0,\n      \"notRead\": 2"),
             std::string::npos)

@@ -12,6 +12,7 @@
 #include "orlkit/orlkit_kinds.h"
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/analysis/byte_map.h"
+#include "zelhost/analysis/bytes_moved.h"
 #include "zelhost/analysis/readings.h"
 #include "zelhost/commands/commands.h"
 #include "zelhost/commands/options.h"
@@ -648,4 +649,22 @@ TEST(Pages, TheRunPageShowsAFailedReading) {
             std::string::npos);
   EXPECT_NE(text.find("2: could not run (reading the scenario failed after line 1)"),
             std::string::npos);
+}
+
+// A read that filled part of a gate says what the rest holds, and where the exchanges went on
+// past the bytes filled (no NUL among them), that they moved those bytes too.
+TEST(BytesMoved, APartFilledReadSaysWhatTheExchangesDidToTheRest) {
+  using zelhost::Bytes;
+  EXPECT_FALSE(zelhost::ExchangedPast(Bytes{'A', 'B', 'C', 'D'}, 2, 0));  // no exchange
+  EXPECT_FALSE(zelhost::ExchangedPast(Bytes{'A', 0, 'C', 'D'}, 2, 1));    // a NUL stopped them
+  EXPECT_TRUE(zelhost::ExchangedPast(Bytes{'A', 'B', 'C', 'D'}, 2, 1));
+  EXPECT_EQ(zelhost::PartlyMoved(false, 4, 8, false),
+            "the target filled 4 of the 8 bytes; the other 4 are what the host's buffer held "
+            "before");
+  EXPECT_EQ(zelhost::PartlyMoved(false, 4, 8, true),
+            "the target filled 4 of the 8 bytes; the other 4 are what the host's buffer held "
+            "before, moved by the exchanges as the bytes before them");
+  EXPECT_EQ(zelhost::PartlyMoved(true, 4, 8, true),
+            "the target took 4 of the 8 bytes; the other 4 never reached it");
+  EXPECT_EQ(zelhost::PartlyMoved(false, 8, 8, true), "");
 }

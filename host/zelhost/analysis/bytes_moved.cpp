@@ -1,8 +1,11 @@
 // What a gate's block moves.
 #include "zelhost/analysis/bytes_moved.h"
 
+#include <algorithm>
+
 #include "orlkit/orlkit_sim.h"
 #include "zelhost/text/text_format.h"
+#include "zelstr_rules.h"
 
 namespace zelhost {
 namespace {
@@ -37,13 +40,20 @@ std::string ElementMismatch(const std::string& address, uint32_t target, uint32_
   return text + "; " + Quote(whole, '"') + " moves the whole string";
 }
 
-std::string PartlyMoved(bool write, uint32_t moved, uint32_t length) {
+std::string PartlyMoved(bool write, uint32_t moved, uint32_t length, bool exchangedOn) {
   if (moved >= length) return "";
   return std::string("the target ") + (write ? "took " : "filled ") + std::to_string(moved) +
          " of the " + ByteCount(length) +
          (write ? "; the other " + std::to_string(length - moved) + " never reached it"
                 : "; the other " + std::to_string(length - moved) +
-                      " are what the host's buffer held before");
+                      " are what the host's buffer held before" +
+                      (exchangedOn ? ", moved by the exchanges as the bytes before them" : ""));
+}
+
+bool ExchangedPast(const Bytes& filled, uint32_t size, unsigned swapCode) {
+  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(size, swapCode);
+  if (!exchanges.swapBytes && !exchanges.swapWords) return false;
+  return std::find(filled.begin(), filled.end(), uint8_t{0}) == filled.end();
 }
 
 }  // namespace zelhost

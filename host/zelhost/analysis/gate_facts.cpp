@@ -100,19 +100,6 @@ bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntF
     warnings.Add("length 0", where,
                  which() + ": string length 0, so reads and writes move nothing");
   }
-  if (gate.size == 1 && code != ZEL_SWAP_CODE_NONE) {
-    warnings.Add("no effect", where,
-                 which() + ": swap code " + std::to_string(code) + " of " + zel +
-                     " has no effect on 1-byte elements");
-  } else if (gate.size == 2 && code == ZEL_SWAP_CODE_WORDS) {
-    warnings.Add("no effect", where,
-                 which() + ": swap code 2 of " + zel +
-                     " has no effect on 2-byte elements (SwapWords needs 4)");
-  } else if (gate.size == 2 && code == ZEL_SWAP_CODE_BOTH) {
-    warnings.Add(
-        "no effect", where,
-        which() + ": of swap code 3 of " + zel + " only SwapBytes applies to 2-byte elements");
-  }
   const auto refusedEntry = facts.refusedEntries.find(gate.target);
   if (refusedEntry != facts.refusedEntries.end()) {
     warnings.Add("refused entry", where,
@@ -127,7 +114,49 @@ bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntF
   return proposes;
 }
 
+void SwapCodeEffects::Add(const GateFacts& gate) {
+  if (!gate.Accepted()) return;
+  Target& target = targets_[gate.target];
+  target.code = gate.swapCode;
+  const zelstr::Exchanges all = zelstr::ExchangesFor(4, gate.swapCode);
+  const zelstr::Exchanges own = zelstr::ExchangesFor(gate.size, gate.swapCode);
+  // The whole code serves this gate, or part of it does nothing here.
+  if (own.swapBytes == all.swapBytes && own.swapWords == all.swapWords) {
+    target.served = true;
+    return;
+  }
+  if (target.idle.size() < Warnings::kShownPerKind) {
+    target.idle.push_back({gate.gateNumber, gate.line.where,
+                           "gate " + std::to_string(gate.gateNumber) + " " +
+                               QuoteCut(gate.line.address, gate.line.length, '"'),
+                           gate.size});
+  }
+}
+
+void SwapCodeEffects::Warn(Warnings& warnings) const {
+  for (const auto& [number, target] : targets_) {
+    if (target.served || target.code == ZEL_SWAP_CODE_NONE) continue;
+    const std::string zel = "ZEL" + std::to_string(number);
+    for (const Idle& gate : target.idle) {
+      if (gate.size == 1) {
+        warnings.Add("no effect", gate.where,
+                     gate.which + ": swap code " + std::to_string(target.code) + " of " + zel +
+                         " has no effect on 1-byte elements");
+      } else if (target.code == ZEL_SWAP_CODE_WORDS) {
+        warnings.Add("no effect", gate.where,
+                     gate.which + ": swap code 2 of " + zel +
+                         " has no effect on 2-byte elements (SwapWords needs 4)");
+      } else {
+        warnings.Add("no effect", gate.where,
+                     gate.which + ": of swap code 3 of " + zel +
+                         " only SwapBytes applies to 2-byte elements");
+      }
+    }
+  }
+}
+
 void SwapCodeConflicts::Add(const GateFacts& gate) {
+  if (gate.Accepted()) used_.insert(gate.target);
   if (!gate.live || gate.live->result != ZEL_RESULT_DONE) return;
   const LiveRead& live = *gate.live;
   const Advice& advice = live.advice;
@@ -143,7 +172,8 @@ void SwapCodeConflicts::Add(const GateFacts& gate) {
   if (live.ranking.doubt) return;
   const uint32_t size = advice.kind == Advice::kElementSize ? advice.way.size : gate.size;
   std::vector<unsigned> codes = CodesFor(live.ranking, live.ranking.readings[0].text, size);
-  if (codes.empty()) return;
+  // A gate that reads the same under every code needs none of them.
+  if (codes.empty() || codes.size() == ZEL_SWAP_CODE_MAX + 1u) return;
   needs_[gate.target].push_back({gate.gateNumber, gate.line.where, std::move(codes)});
 }
 
@@ -169,10 +199,21 @@ bool SwapCodeConflicts::Warn(Warnings& warnings) const {
       gates += (gates.empty() ? "" : "; ") + std::string("gate ") +
                std::to_string(need.gateNumber) + " (" + need.where + ") reads best under " + codes;
     }
+    // A second target number on the same device can carry the other code.
+    uint32_t free = 0;
+    while (free <= ZEL_MAX_TARGET_NUMBER && used_.count(free) != 0) ++free;
+    const std::string second =
+        free > ZEL_MAX_TARGET_NUMBER
+            ? "every target number is in use"
+            : "serve the same device by a second target number with a code of its own: " +
+                  std::string("--target ") + std::to_string(free) + "=URL (the same URL), the " +
+                  "INT line '" + std::to_string(free) + " = CODE', and the gates that need that " +
+                  "code on ZEL" + std::to_string(free);
     warnings.Add("swap code conflict", "ZEL" + std::to_string(target),
                  "one target has one swap code, and its gates need different ones: " + gates +
                      ". Gates that keep text in different orders cannot all read right on one "
-                     "target");
+                     "target: " +
+                     second);
     told = true;
   }
   return told;

@@ -62,6 +62,29 @@ GateFacts CheckGate(HostSession& session, const GateLine& line,
 bool WarnAboutGate(const GateFacts& gate, const std::string& intFile, const IntFileFacts& facts,
                    Warnings& warnings);
 
+// A target's swap code that serves none of its gates (it has no effect on their element
+// sizes), as a warning for each of them; a code that serves one gate of the target is no
+// mistake for its others. Fed gate by gate, told at the end.
+class SwapCodeEffects {
+ public:
+  void Add(const GateFacts& gate);
+  void Warn(Warnings& warnings) const;
+
+ private:
+  struct Idle {
+    int32_t gateNumber;
+    std::string where;
+    std::string which;
+    uint32_t size;
+  };
+  struct Target {
+    unsigned code = 0;
+    bool served = false;
+    std::vector<Idle> idle;  // the first gates it does not serve
+  };
+  std::map<uint32_t, Target> targets_;
+};
+
 // The gates of one target that read best under swap codes no one code serves, as warnings
 // (one target has one swap code). Fed gate by gate, told at the end; true when one was told.
 class SwapCodeConflicts {
@@ -76,6 +99,7 @@ class SwapCodeConflicts {
     std::vector<unsigned> codes;
   };
   std::map<uint32_t, std::vector<Need>> needs_;
+  std::set<uint32_t> used_;  // the target numbers of every accepted gate
 };
 
 }  // namespace zelhost

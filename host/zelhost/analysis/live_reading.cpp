@@ -63,7 +63,8 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   live.targetBytes = TargetBytes(read);
   live.hostBytes.assign(gate.value, gate.value + facts.length);
   live.text = gate.value;
-  live.partly = PartlyMoved(false, static_cast<uint32_t>(live.targetBytes.size()), facts.length);
+  live.partly = PartlyMoved(false, static_cast<uint32_t>(live.targetBytes.size()), facts.length,
+                            ExchangedPast(live.targetBytes, facts.size, facts.swapCode));
   live.ranking = ReadingsOf(live.targetBytes, facts.length);
   if (const Reading* own = FindReading(live.ranking, live.text); own != nullptr) {
     live.score = own->score;

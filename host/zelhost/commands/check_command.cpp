@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "orlkit/grammar/plain_text.h"
@@ -141,8 +141,8 @@ ExitStatus CheckExit(const CheckSummary& summary) {
          "INT files not read for their names");
   exit.status = exit.reasons.empty() ? kClean : kFindings;
   if (summary.interrupted) {
-    exit.reasons.insert(exit.reasons.begin(), "interrupted after " + std::to_string(summary.gates) +
-                                                  " gates");
+    exit.reasons.insert(exit.reasons.begin(),
+                        "interrupted after " + std::to_string(summary.gates) + " gates");
     exit.status = kInterrupted;
   }
   return exit;
@@ -271,6 +271,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
     if (++listings.blankTotal <= kBlankLinesNamed) listings.blankLines.push_back(where);
   };
   SwapCodeConflicts conflicts;
+  SwapCodeEffects effects;
   std::set<uint32_t> readTargets;  // the devices that a gate was read from
   std::set<uint32_t> unserved;     // target numbers of gates that no --target serves
   // A device that did not answer or refused the connection costs one timeout: later gates on it
@@ -292,12 +293,12 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
         if (!Unreachable(live.failure)) ++outcome.answered;
       }
       if (Unreachable(live.failure) && silent.count(gate.target) == 0) {
-        outcome.silent = "gate " + std::to_string(gate.gateNumber) + " (" + line.where +
-                         "): " + live.why;
+        outcome.silent =
+            "gate " + std::to_string(gate.gateNumber) + " (" + line.where + "): " + live.why;
         silent[gate.target] = "not read: ZEL" + std::to_string(gate.target) +
-                              "'s device did not answer gate " +
-                              std::to_string(gate.gateNumber) + " (" + line.where +
-                              "), so no later gate on it is read (" + live.why + ")";
+                              "'s device did not answer gate " + std::to_string(gate.gateNumber) +
+                              " (" + line.where + "), so no later gate on it is read (" + live.why +
+                              ")";
       }
     }
     if (options.readLive && gate.Accepted() && !gate.live) {
@@ -312,6 +313,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
       ++summary.proposals;
     }
     conflicts.Add(gate);
+    effects.Add(gate);
     GateRecord record{gate, {}};
     if (page) {
       // The warnings about this gate, which its page rows show beside it.
@@ -365,6 +367,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   summary.unreadTargets = listings.unreadTargets.size();
   sink.Listings(listings);
   if (conflicts.Warn(warnings)) ++summary.proposals;
+  effects.Warn(warnings);
   summary.interrupted = Interrupted();
   summary.exit = CheckExit(summary);
   const int status = summary.exit.status;

@@ -309,11 +309,15 @@ void ScenarioRun::WarnAboutGate(const Step& step, const DecodedGate& gate, int32
 void ScenarioRun::Moved(RequestRecord& record) const {
   TransferRecord& transfer = *record.transfer;
   const bool done = record.outcome.result == ZEL_RESULT_DONE;
-  if (done) {
-    transfer.partly = PartlyMoved(
-        transfer.write, static_cast<uint32_t>(transfer.targetBytes.size()), transfer.length);
-  }
   const auto found = decoded_.find(transfer.gate);
+  if (done) {
+    const bool exchangedOn =
+        !transfer.write && found != decoded_.end() &&
+        ExchangedPast(transfer.targetBytes, found->second.size, found->second.swapCode);
+    transfer.partly =
+        PartlyMoved(transfer.write, static_cast<uint32_t>(transfer.targetBytes.size()),
+                    transfer.length, exchangedOn);
+  }
   if (!report_.Pictures() || found == decoded_.end() || !(done || transfer.write)) return;
   const DecodedGate& gate = found->second;
   record.picture = transfer.write ? MapWrite(transfer.targetBytes, transfer.hostBytes,

@@ -132,7 +132,16 @@ bool RefusedByDevice(const OrlSimCall& call) {
 
 std::string CallExplained(const OrlSimCall& call) {
   if (!RefusedByDevice(call)) return FailureExplained(call);
-  return KindServing(call)->rejected;
+  const OrlKindFacts& kind = *KindServing(call);
+  // A write to an area that is read-only is refused for that, whatever the device holds.
+  if (call.kind == ORL_SIM_WRITE) {
+    const std::optional<OrlPlace> place = PlaceOf(kind, call.address);
+    if (place && place->area < kind.areaCount && kind.areas[place->area].writable == 0) {
+      return Quote(call.address) + " is in the " + kind.areas[place->area].words +
+             ", which are read-only: no write reaches them";
+    }
+  }
+  return kind.rejected;
 }
 
 std::string CallFailureKind(const OrlSimCall& call) {
