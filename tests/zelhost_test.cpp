@@ -639,7 +639,7 @@ TEST(Pages, TheRunPageShowsAFailedReading) {
   const zelhost::ScratchDirectory folder;
   const std::filesystem::path page = folder.Path() / "run.html";
   zelhost::RunSink sink("plant.zel");
-  sink.Add(zelhost::RunPagePrinter(page, "driver"));
+  sink.Add(zelhost::RunPagePrinter(page, "driver", "plant.zel"));
   sink.Line(1, "coldstart");
   sink.ReadingFailed(1);
   std::string why;

@@ -71,10 +71,10 @@ int RunCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   }
   const std::string name = fromInput ? "(standard input)" : EscapePath(path);
   RunSink sink(name);
-  sink.Add(settings.json ? RunJsonPrinter(name) : RunTextPrinter(settings.quiet));
+  sink.Add(settings.json ? RunJsonPrinter(name) : RunTextPrinter(settings.quiet, name));
   if (!settings.report.empty()) {
     HostSession probe(zelMain);
-    sink.Add(RunPagePrinter(settings.report, DriverName(probe)));
+    sink.Add(RunPagePrinter(settings.report, DriverName(probe), name));
   }
   ScenarioRun(zelMain, fromInput ? "." : std::filesystem::path(path).parent_path(),
               settings.live.timeoutMs, sink)

@@ -16,12 +16,14 @@ background:#fff;margin:24px;max-width:1200px}
 h1{font-size:22px;margin:0 0 12px}h2{font-size:17px;margin:24px 0 8px}
 dl.facts{display:grid;grid-template-columns:max-content auto;gap:2px 16px;margin:0}
 dl.facts dt{color:#555}dl.facts dd{margin:0}
-table{border-collapse:collapse;width:100%}
-th,td{border-bottom:1px solid #ddd;padding:4px 6px;text-align:left;vertical-align:top}
+table{border-collapse:collapse;width:100%;table-layout:fixed}
+th,td{border-bottom:1px solid #ddd;padding:4px 6px;text-align:left;vertical-align:top;
+overflow-wrap:anywhere}
 th{background:#f3f3f3}
 tbody{break-inside:avoid;page-break-inside:avoid}
 tr.detail td{border-bottom:2px solid #bbb;padding-bottom:10px}
-code,.address{font-family:Consolas,"DejaVu Sans Mono",monospace;white-space:pre}
+code,.address{font-family:Consolas,"DejaVu Sans Mono",monospace}
+code{white-space:pre-wrap;overflow-wrap:anywhere}.address{white-space:pre}
 .address span{border-radius:2px;padding:0 1px}
 .address .part{background:#dbeafe}.address .target{background:#fde68a}
 .address .length{background:#bbf7d0}.address .size{background:#fbcfe8}

@@ -20,8 +20,8 @@ constexpr std::size_t kPictured = 1000;
 
 class RunPage : public RunPrinter {
  public:
-  RunPage(std::filesystem::path path, std::string driver)
-      : path_(std::move(path)), driver_(std::move(driver)) {}
+  RunPage(std::filesystem::path path, std::string driver, std::string scenario)
+      : path_(std::move(path)), driver_(std::move(driver)), scenario_(std::move(scenario)) {}
 
   bool Pictures() const override { return true; }
 
@@ -93,6 +93,7 @@ class RunPage : public RunPrinter {
 
   std::filesystem::path path_;
   std::string driver_;
+  std::string scenario_;
   std::vector<Markup> rows_;            // the lines done, each a row group
   std::vector<Markup> open_;            // the blocks of the line being filled
   std::vector<std::string> openKinds_;  // its classes: "failed", "warned"
@@ -105,8 +106,11 @@ void RunPage::CloseLine() {
   if (open_.empty() || !Shown()) return;
   Markup kinds;
   for (const std::string& kind : openKinds_) kinds += Markup(" ") + HtmlText(kind);
-  Markup rows = Markup("<tbody class=\"") + kinds + "\">\n<tr><td>" +
-                (lineNumber_ > 0 ? HtmlNumber(lineNumber_) : Markup()) + "</td><td>\n";
+  // Its place as the text and the JSON name it: FILE:LINE.
+  Markup rows =
+      Markup("<tbody class=\"") + kinds + "\">\n<tr><td>" +
+      (lineNumber_ > 0 ? HtmlText(scenario_ + ":" + std::to_string(lineNumber_)) : Markup()) +
+      "</td><td>\n";
   for (const Markup& block : open_) rows += block + "\n";
   rows_.push_back(rows + "</td></tr>\n</tbody>");
   open_.clear();
@@ -177,7 +181,7 @@ bool RunPage::Finish(const RunSummary& summary, std::string& why) {
   page.Add(
       "<table id=\"requests\" class=\"narrowable\" "
       "data-narrow=\"failed:failed;warned:with warnings\">");
-  page.Add("<thead><tr><th>line</th><th>scenario line and what it did</th></tr></thead>");
+  page.Add("<thead><tr><th>where</th><th>scenario line and what it did</th></tr></thead>");
   for (const Markup& rows : rows_) page.Add(rows);
   page.Add("</table>");
   if (lines_ > kLinesShown) {
@@ -194,8 +198,9 @@ bool RunPage::Finish(const RunSummary& summary, std::string& why) {
 
 }  // namespace
 
-std::unique_ptr<RunPrinter> RunPagePrinter(std::filesystem::path path, std::string driver) {
-  return std::make_unique<RunPage>(std::move(path), std::move(driver));
+std::unique_ptr<RunPrinter> RunPagePrinter(std::filesystem::path path, std::string driver,
+                                           std::string scenario) {
+  return std::make_unique<RunPage>(std::move(path), std::move(driver), std::move(scenario));
 }
 
 }  // namespace zelhost

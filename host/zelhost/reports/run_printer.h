@@ -32,10 +32,12 @@ class RunPrinter {
   virtual bool Finish(const RunSummary& summary, std::string& why) = 0;
 };
 
-std::unique_ptr<RunPrinter> RunTextPrinter(bool quiet);
+// With quiet, a warning names its scenario's line, which no echoed line stands above.
+std::unique_ptr<RunPrinter> RunTextPrinter(bool quiet, const std::string& scenario);
 std::unique_ptr<RunPrinter> RunJsonPrinter(const std::string& scenario);
 // driver: what GetZelInfo says of the loaded driver.
-std::unique_ptr<RunPrinter> RunPagePrinter(std::filesystem::path path, std::string driver);
+std::unique_ptr<RunPrinter> RunPagePrinter(std::filesystem::path path, std::string driver,
+                                           std::string scenario);
 
 }  // namespace zelhost
 

@@ -64,7 +64,7 @@ std::vector<std::string> RequestLines(const RequestRecord& record) {
 
 class RunText : public RunPrinter {
  public:
-  explicit RunText(bool quiet) : quiet_(quiet) {}
+  RunText(bool quiet, std::string scenario) : quiet_(quiet), scenario_(std::move(scenario)) {}
 
   void Line(std::size_t, const std::string& text) override {
     if (!quiet_) std::cout << "> " << EscapeCut(text, text.size()) << "\n";
@@ -90,7 +90,10 @@ class RunText : public RunPrinter {
   }
 
   void Warning(const LineRecord& warning) override {
-    std::cout << "  warning: " << warning.text << "\n";
+    std::cout << "  warning: "
+              << (quiet_ && warning.line > 0 ? scenario_ + ":" + std::to_string(warning.line) + ": "
+                                             : std::string())
+              << warning.text << "\n";
   }
 
   // Findings and why the run stopped stand on standard error (the sink's).
@@ -114,10 +117,13 @@ class RunText : public RunPrinter {
   static void Say(const std::string& text) { std::cout << "  " << text << "\n"; }
 
   bool quiet_;
+  std::string scenario_;
 };
 
 }  // namespace
 
-std::unique_ptr<RunPrinter> RunTextPrinter(bool quiet) { return std::make_unique<RunText>(quiet); }
+std::unique_ptr<RunPrinter> RunTextPrinter(bool quiet, const std::string& scenario) {
+  return std::make_unique<RunText>(quiet, scenario);
+}
 
 }  // namespace zelhost
