@@ -50,7 +50,8 @@ std::string Usage() {
       "                   a release installs relative to it)\n"
       "\n"
       "exit status: 0 clean; 1 findings (a refused gate, a cold-start fault, a failed\n"
-      "expectation); 2 the command could not run (usage, library, input that cannot be read).\n";
+      "expectation); 2 the command could not run (usage, library, input that cannot be read);\n"
+      "130 interrupted (Ctrl-C or SIGTERM): what was done so far is printed and written.\n";
   return usage;
 }
 

@@ -162,12 +162,14 @@ std::string CheckHelp() {
          OptionsHelp(TextsOf(kCheckOptions)) +
          "\n"
          "exit status: 0 clean; 1 findings: a gate was refused, a cold-start fault was\n"
-         "reported, a gate list line is blank or a gate list holds no gate, or with --live a\n"
-         "read failed, a --target device was read from by no gate, or a change is proposed\n"
-         "(another swap code, element size or address form, read back from the device whether\n"
-         "it proved right or not; gates of one target that need different swap codes; a\n"
-         "reading clearly worse than the best two, which are too close to tell); 2 the check\n"
-         "could not run (among others: --live without a --target device).\n";
+         "reported, a gate list line is blank or a gate list holds no gate, an INT file is not\n"
+         "read for its name or is shadowed, or with --live a read failed, a gate's target has\n"
+         "no --target, a --target device was read from by no gate, or a change is proposed\n"
+         "(another swap code, element size, address form, start or length, read back from the\n"
+         "device whether it proved right or not; gates of one target that need different swap\n"
+         "codes; a reading clearly worse than the best two, which are too close to tell; no\n"
+         "reading that looks like text); 2 the check could not run (among others: --live\n"
+         "without a --target device); 130 interrupted (Ctrl-C), after what was done so far.\n";
 }
 
 int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {

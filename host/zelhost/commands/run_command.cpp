@@ -44,7 +44,7 @@ std::string RunHelp() {
          "\n"
          "exit status: 0 clean; 1 findings (a refused gate, a cold-start fault or a failed\n"
          "transfer that no expect checked, a failed expectation, no request at all); 2 the\n"
-         "scenario could not run.\n"
+         "scenario could not run; 130 interrupted (Ctrl-C), after the lines done so far.\n"
          "\n"
          "commands:\n" +
          ScenarioCommandsHelp();
