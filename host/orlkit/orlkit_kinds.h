@@ -80,9 +80,12 @@ typedef struct OrlKindFacts {
   const char* stringHeader;
   const char* stringHeaderKind;
   /* A survey: the most units one request may carry (0: as many as the device's negotiated
-   * request size takes), and whether the device lists its numbered blocks with their sizes. */
+   * request size takes), whether the device lists its numbered blocks with their sizes, and
+   * how many units from the first a survey given no ranges reads of each area it surveys that
+   * has no numbered blocks (0: none). */
   uint32_t unitsPerRequest;
   int32_t listsBlocks;
+  uint32_t surveyUnits;
 } OrlKindFacts;
 
 /* A numbered block of a device and its size in units, as the device lists it. */

@@ -29,6 +29,8 @@ const Subcommand kSubcommands[] = {
      "run a scenario: simulated targets, INT files, gates, reads, writes and expectations"},
     {"swaps", zelhost::SwapsCommand, zelhost::SwapsHelp,
      "show the host text of a target's bytes under every element size and swap code"},
+    {"survey", zelhost::SurveyCommand, zelhost::SurveyHelp,
+     "find every text on a device, write the gate list and INT file, prove each gate"},
     {nullptr, nullptr, nullptr, nullptr},
 };
 

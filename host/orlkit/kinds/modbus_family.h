@@ -83,6 +83,7 @@ constexpr OrlKindFacts ModbusFacts(const ModbusUrl& url) {
       nullptr,                                                                 // stringHeaderKind
       125,                                                                     // unitsPerRequest
       0,                                                                       // listsBlocks
+      10000,                                                                   // surveyUnits
   };
 }
 

@@ -55,6 +55,7 @@ constexpr OrlKindFacts kFacts = {
     "S7 string header",           // stringHeaderKind
     0,                            // unitsPerRequest
     1,                            // listsBlocks
+    0,                            // surveyUnits
 };
 
 // What the URL names.

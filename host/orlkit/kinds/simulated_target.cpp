@@ -131,6 +131,7 @@ constexpr OrlKindFacts kFacts = {
     nullptr,               // stringHeaderKind
     ORL_SIM_MAX_TRANSFER,  // unitsPerRequest
     0,                     // listsBlocks
+    0,                     // surveyUnits
 };
 
 SimState& LockedState(std::unique_lock<std::mutex>& lock) {

@@ -12,17 +12,6 @@
 namespace zelhost {
 namespace {
 
-// Which bytes a layout exchanges: 0 none, 1 those of each 16-bit unit, 2 the 16-bit halves of
-// each 32-bit unit, 3 both.
-unsigned Exchanged(uint32_t size, unsigned code) {
-  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(size, code);
-  return (exchanges.swapBytes ? 1u : 0u) | (exchanges.swapWords ? 2u : 0u);
-}
-
-unsigned Exchanged(const TextLayout& layout) {
-  return layout.byteOfUnit >= 0 ? 0u : Exchanged(layout.elementSize, layout.swapCode);
-}
-
 // "register" of "registers".
 std::string One(const char* unitWords) {
   std::string unit = unitWords;
@@ -93,7 +82,7 @@ std::string GateFor(const GateOnDevice& gate, const OrlPlace& gatePlace, const O
     form = FormMoving(kind, 1, text.layout.byteOfUnit);
     size = 1;
   } else if (gateForm.byteOfUnit < 0 &&
-             Exchanged(gateForm.elementBytes, gate.swapCode) == Exchanged(text.layout)) {
+             ExchangesOf(gateForm.elementBytes, gate.swapCode) == ExchangesOf(text.layout)) {
     form = gatePlace.form;  // it reads as the gate does: keep the gate's form
     size = gateForm.elementBytes;
   } else {
@@ -165,7 +154,8 @@ TextAround FindTextAround(const GateOnDevice& gate, const std::string& gateText)
                        false};
   const auto sameLayout = [&](const TextLayout& layout) {
     return layout.byteOfUnit == own.byteOfUnit && !layout.header &&
-           (own.byteOfUnit >= 0 || Exchanged(layout) == Exchanged(own.elementSize, own.swapCode));
+           (own.byteOfUnit >= 0 ||
+            ExchangesOf(layout) == ExchangesOf(own.elementSize, own.swapCode));
   };
   const FoundText* chosen = nullptr;
   for (const FoundText& text : around.texts) {

@@ -6,6 +6,7 @@
 
 #include "zelhost/model/plausibility.h"
 #include "zelstr/host_interface.h"
+#include "zelstr_rules.h"
 
 namespace zelhost {
 namespace {
@@ -250,6 +251,15 @@ std::vector<FoundText> FindTexts(const Bytes& bytes, const FinderSettings& setti
   std::sort(texts.begin(), texts.end(),
             [](const FoundText& a, const FoundText& b) { return a.start < b.start; });
   return texts;
+}
+
+unsigned ExchangesOf(uint32_t size, unsigned swapCode) {
+  const zelstr::Exchanges exchanges = zelstr::ExchangesFor(size, swapCode);
+  return (exchanges.swapBytes ? 1u : 0u) | (exchanges.swapWords ? 2u : 0u);
+}
+
+unsigned ExchangesOf(const TextLayout& layout) {
+  return layout.byteOfUnit >= 0 ? 0u : ExchangesOf(layout.elementSize, layout.swapCode);
 }
 
 std::string LayoutWords(const TextLayout& layout) {

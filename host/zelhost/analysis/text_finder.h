@@ -64,6 +64,13 @@ struct FinderSettings {
 // more plausibly above its floor.
 std::vector<FoundText> FindTexts(const Bytes& bytes, const FinderSettings& settings);
 
+// Which bytes a gate of element size and swap code exchanges: 0 none, 1 those of each 16-bit
+// unit, 2 the 16-bit halves of each 32-bit unit, 3 both. Two ways that exchange alike read the
+// same bytes as the same text.
+unsigned ExchangesOf(uint32_t size, unsigned swapCode);
+// Of a layout: 0 for one character per unit.
+unsigned ExchangesOf(const TextLayout& layout);
+
 // The layout in words: "2-byte elements, swap code 1", "one character per unit, in its low
 // byte", "a string header, then 1-byte elements".
 std::string LayoutWords(const TextLayout& layout);

@@ -235,18 +235,7 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   start.faults = facts.faults;
   start.entryLines = facts.entryLines;
   for (const LiveTarget& live : options.live.targets) {
-    DeviceRecord device;
-    device.target = live.target;
-    device.url = live.url;
-    device.timeoutMs = options.live.timeoutMs;
-    OrlSimTargetInfo info{};
-    if (OrlSimTargetServed(live.target, &info) != 0) {
-      const OrlKindFacts* kind = OrlKindOf(info.kind);
-      device.kind = kind != nullptr ? kind->name : "";
-      device.device = info.device;
-      device.unit = info.unit;
-    }
-    start.devices.push_back(device);
+    start.devices.push_back(DeviceRecordOf(live.target, live.url, options.live.timeoutMs));
   }
   CheckSummary summary;
   // A file that the driver will not read for its name, or that another shadows, leaves every

@@ -17,11 +17,13 @@ using Arguments = std::vector<std::string>;
 int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain);
 int RunCommand(const Arguments& arguments, ZelMainFunction zelMain);
 int SwapsCommand(const Arguments& arguments, ZelMainFunction zelMain);
+int SurveyCommand(const Arguments& arguments, ZelMainFunction zelMain);
 
 // Each command's --help text.
 std::string CheckHelp();
 std::string RunHelp();
 std::string SwapsHelp();
+std::string SurveyHelp();
 
 }  // namespace zelhost
 

@@ -12,22 +12,12 @@
 
 #include "zelhost/analysis/gate_facts.h"
 #include "zelhost/analysis/warnings.h"
+#include "zelhost/records/device_record.h"
 #include "zelhost/records/exit_status.h"
 #include "zelhost/session/host_session.h"
 #include "zelhost/session/live_targets.h"
 
 namespace zelhost {
-
-// A device that a --target names, as the stand-in describes it.
-struct DeviceRecord {
-  uint32_t target = 0;
-  std::string url;
-  std::string kind;    // "Modbus TCP", "S7"
-  std::string device;  // "127.0.0.1:1502", "unit 7 on /dev/ttyUSB0 (19200 baud, 8E1)",
-                       // "192.0.2.20:102 (rack 0, slot 1)"
-  uint32_t unit = 0;   // a Modbus device's unit; 0 for other kinds
-  uint32_t timeoutMs = 0;
-};
 
 // What a device did in the check: the gates read from it, those it answered, and the first
 // failure that made the rest of its gates go unread.

@@ -41,6 +41,11 @@ svg.bytes .label{font:12px system-ui,Arial,sans-serif;fill:#555}
 svg.bytes line{stroke-width:1.5}svg.bytes line.kept{stroke:#888}
 svg.bytes line.moved{stroke:#c2410c}svg.bytes polygon.kept{fill:#888}
 svg.bytes polygon.moved{fill:#c2410c}
+h3{font-size:15px;margin:16px 0 6px}
+svg.memory{display:block;margin:6px 0;max-width:100%;height:auto}
+svg.memory .text{fill:#2563eb}svg.memory .value{fill:#f59e0b}svg.memory .zero{fill:#e5e7eb}
+svg.memory .refused{fill:#dc2626}
+svg.memory .label{font:10px Consolas,"DejaVu Sans Mono",monospace;fill:#555}
 .narrow{margin:8px 0}.narrow button{margin-right:6px}
 .narrow button[aria-pressed=true]{font-weight:700}
 @media print{body{margin:0;max-width:none}.narrow{display:none}
