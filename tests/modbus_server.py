@@ -2,13 +2,17 @@
 """A Modbus TCP server for the live-target tests: pymodbus's own server on a loopback port,
 its registers preloaded with strings the way PLCs keep them.
 
-  modbus_server.py start STATE_DIR [PORT]
+  modbus_server.py start STATE_DIR [PORT] [survey]
                                      starts a server in the background on PORT (default: a
                                      free one) and writes STATE_DIR/port and STATE_DIR/pid once
                                      it answers; without pymodbus it writes STATE_DIR/skip
-                                     with the reason
+                                     with the reason. With survey it serves the device that a
+                                     survey is tried on instead (SURVEY_HOLDING below), writes
+                                     the texts it holds to STATE_DIR/texts, and each write
+                                     request it is sent to STATE_DIR/writes
   modbus_server.py stop STATE_DIR    stops that server by its process id, removes STATE_DIR
-  modbus_server.py serve PORT        serves in the foreground (what start runs)
+  modbus_server.py serve PORT [survey STATE_DIR]
+                                     serves in the foreground (what start runs)
 
 Run it with /usr/bin/python3: Debian's python3-pymodbus is seen by that interpreter only.
 """
@@ -82,6 +86,81 @@ INPUT = {
 }
 
 
+def halves_reversed(text):
+    """32-bit values with all four bytes reversed (as groups_reversed), NUL-padded."""
+    return groups_reversed(text)
+
+
+def padded(text, width):
+    """A text padded with blanks to width characters, as a CHAR array is."""
+    return text + " " * (width - len(text))
+
+
+def floats(*values):
+    """32-bit floats, high word first, as most controllers keep them."""
+    import struct
+    words = []
+    for value in values:
+        high, low = struct.unpack(">HH", struct.pack(">f", value))
+        words += [high, low]
+    return words
+
+
+def long_words(*values):
+    """32-bit whole numbers, high word first."""
+    words = []
+    for value in values:
+        words += [(value >> 16) & 0xFFFF, value & 0xFFFF]
+    return words
+
+
+# The device a survey is tried on: holding registers 0 to 1999 and 2100 to 3999 (2000 to 2099
+# and 4000 on are refused, exception 2), input registers 0 to 499; texts of every layout among
+# counts, floats, dates held as numbers and zeros. The tests do not pass these places to the
+# survey: they compare what it finds with SURVEY_TEXTS.
+LONG_TEXT = ("Cleaning: rinse the mixer with warm water, drain it, then dry the blades well "
+             "before the next batch")
+SURVEY_HOLDING = {
+    0: [0, 1, 17, 250, 999, 1000, 3, 0, 42, 7],              # counts
+    20: floats(21.5, 1013.25, -3.75, 0.001, 12.34, 3.3, 100.0, 65.5),
+    40: words_high_first("FILLER LINE 2"),                 # 13 characters, NUL after
+    60: words_high_first(padded("PUMP 7", 12)),            # blank padded
+    100: long_words(20270630, 1796000000) + [0x2027, 0x0630],  # dates held as numbers, BCD
+    512: words_low_first("Pallet 0815"),                   # needs another swap code
+    777: halves_swapped("Recipe: Wheat bread 750g"),
+    900: floats(-1.5, 2.25, 7.0, 0.5),
+    1234: groups_reversed("Operator: M. Keller"),         # needs another swap code
+    1500: one_per_register("ALARM DOOR OPEN", high=True),
+    1600: one_per_register("Tank 3 level low", high=False),
+    2150: words_high_first(LONG_TEXT),                     # longer than a gate
+    3990: words_high_first("END LOT 99"),                  # ends where the table ends
+}
+SURVEY_INPUT = {
+    0: [215, 216, 214, 0, 0, 12],
+    100: words_high_first("Sensor A12 OK"),
+    200: floats(0.25, 18.75),
+}
+# Each text as a gate reads it: where its first character lies, and the text.
+SURVEY_TEXTS = [
+    ("HR40", "FILLER LINE 2"), ("HR60", "PUMP 7"), ("HR512", "Pallet 0815"),
+    ("HR777", "Recipe: Wheat bread 750g"), ("HR1234", "Operator: M. Keller"),
+    ("HR1500", "ALARM DOOR OPEN"), ("HR1600", "Tank 3 level low"),
+    ("HR2150", LONG_TEXT[:80]), ("HR3990", "END LOT 99"), ("IR100", "Sensor A12 OK"),
+]
+
+
+def sparse(preload, ranges):
+    """The registers of ranges ((first, end) pairs), zero but for preload."""
+    values = {}
+    for first, end in ranges:
+        for address in range(first, end):
+            values[address] = 0
+    for address, words in preload.items():
+        for i, word in enumerate(words):
+            values[address + i] = word
+    return values
+
+
 def image(preload):
     values = [0] * REGISTERS
     for address, words in preload.items():
@@ -89,12 +168,29 @@ def image(preload):
     return values
 
 
-def serve(port):
+def survey_slave(state):
+    """The survey's device: sparse registers; every write request it is sent is noted."""
+    from pymodbus.datastore import ModbusSlaveContext, ModbusSparseDataBlock
+
+    class Noted(ModbusSparseDataBlock):
+        def setValues(self, address, values, use_as_default=False):
+            with open(os.path.join(state, "writes"), "a") as out:
+                out.write(f"write of {values} at {address}\n")
+            super().setValues(address, values, use_as_default)
+
+    return ModbusSlaveContext(
+        hr=Noted(sparse(SURVEY_HOLDING, [(0, 2000), (2100, 4000)])),
+        ir=Noted(sparse(SURVEY_INPUT, [(0, 500)])),
+        co=Noted({0: 0}), di=Noted({0: 0}),
+        zero_mode=True)
+
+
+def serve(port, state=None):
     from pymodbus.datastore import (ModbusSequentialDataBlock, ModbusServerContext,
                                     ModbusSlaveContext)
     from pymodbus.server import StartTcpServer
 
-    slave = ModbusSlaveContext(
+    slave = survey_slave(state) if state else ModbusSlaveContext(
         hr=ModbusSequentialDataBlock(0, image(HOLDING)),
         ir=ModbusSequentialDataBlock(0, image(INPUT)),
         zero_mode=True)
@@ -116,7 +212,7 @@ def answers(port):
         return False
 
 
-def start(state, port=None):
+def start(state, port=None, survey=False):
     os.makedirs(state, exist_ok=True)
     try:
         import pymodbus.server  # noqa: F401
@@ -127,7 +223,13 @@ def start(state, port=None):
         return 0
     port = port or free_port()
     log = open(os.path.join(state, "server.log"), "w")
-    server = subprocess.Popen([sys.executable, os.path.abspath(__file__), "serve", str(port)],
+    if survey:
+        with open(os.path.join(state, "texts"), "w") as out:
+            for address, text in SURVEY_TEXTS:
+                out.write(f"{address}\t{text}\n")
+    serving = ["survey", os.path.abspath(state)] if survey else []
+    server = subprocess.Popen([sys.executable, os.path.abspath(__file__), "serve", str(port)]
+                              + serving,
                               stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                               start_new_session=True)
     deadline = time.monotonic() + 20
@@ -166,7 +268,7 @@ def stop(state):
         pid = int(open(pid_file).read())
         stop_process(pid)
         print(f"Modbus server {pid} stopped")
-    for name in ("pid", "port", "skip", "server.log", "expected-registers"):
+    for name in ("pid", "port", "skip", "server.log", "expected-registers", "texts", "writes"):
         path = os.path.join(state, name)
         if os.path.exists(path):
             os.remove(path)
@@ -176,12 +278,14 @@ def stop(state):
 
 
 def main(argv):
-    if len(argv) in (3, 4) and argv[1] == "start":
-        return start(argv[2], int(argv[3]) if len(argv) == 4 else None)
+    if 3 <= len(argv) <= 5 and argv[1] == "start":
+        survey = argv[-1] == "survey"
+        rest = argv[3:-1] if survey else argv[3:]
+        return start(argv[2], int(rest[0]) if rest else None, survey)
     if len(argv) == 3 and argv[1] == "stop":
         return stop(argv[2])
-    if len(argv) == 3 and argv[1] == "serve":
-        serve(int(argv[2]))
+    if len(argv) in (3, 5) and argv[1] == "serve":
+        serve(int(argv[2]), argv[4] if len(argv) == 5 and argv[3] == "survey" else None)
         return 0
     sys.stderr.write(__doc__)
     return 2

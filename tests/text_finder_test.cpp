@@ -185,6 +185,44 @@ TEST(TextFinder, AHeaderSaysItsLengthsAndWhetherOldTextFollows) {
   EXPECT_FALSE(clean[0].stale);
 }
 
+// A survey searches a whole memory: there, a short run of characters counts only where it is
+// delimited as strings are (a NUL or blanks after it, no character just before it). The bytes
+// of the floats 12.34, 3.3 and 100.0 read "S@33" with bytes exchanged, and look like text.
+TEST(TextFinder, InASurveyAShortTextMustBeDelimited) {
+  constexpr FinderSettings kSurveyed{2, true, false, 4, true};
+  const Bytes floats = {0x41, 0x45, 0x70, 0xA4, 0x40, 0x53, 0x33, 0x33, 0x42, 0xC8, 0x00, 0x00};
+  const auto loose = FindTexts(floats, kRegisters);
+  ASSERT_EQ(loose.size(), 1u);
+  EXPECT_EQ(loose[0].text, "S@33");
+  EXPECT_TRUE(FindTexts(floats, kSurveyed).empty());
+  // Short texts that end as strings do are still found; so are longer ones that do not.
+  const auto kept = FindTexts(
+      Joined({Of("PUMP 7  "), Zeros(2), Of("TK-1"), Zeros(2), Of("MIXER 2 RUNNING"), {0x01, 0x02}}),
+      kSurveyed);
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].text, "PUMP 7");
+  EXPECT_EQ(kept[1].text, "TK-1");
+  EXPECT_EQ(kept[2].text, "MIXER 2 RUNNING");
+}
+
+// A controller keeps strings and character arrays at word boundaries: a text that only an odd
+// start reads ("3SB3" of the REALs 12.34, 3.3 and 100.0, bytes exchanged from byte 5) is none,
+// and the character that an INT's low byte puts before a text is no part of it.
+TEST(TextFinder, WhereADeviceKeepsTextsAtWordsOnlyThoseStartsCount) {
+  constexpr FinderSettings kWords{1, false, true, 4, true, 2};
+  const Bytes reals = {0x41, 0x45, 0x70, 0xA4, 0x40, 0x53, 0x33, 0x33, 0x42, 0xC8, 0x00, 0x00};
+  const auto odd = FindTexts(reals, FinderSettings{1, false, true, 4, true, 1});
+  ASSERT_EQ(odd.size(), 1u);
+  EXPECT_EQ(odd[0].text, "3SB3");
+  EXPECT_TRUE(FindTexts(reals, kWords).empty());
+  const Bytes afterInt = Joined({{0x00, 0x41}, Of("PALLET12"), Zeros(2)});
+  EXPECT_EQ(FindTexts(afterInt, kBytes)[0].text, "APALLET12");
+  const auto words = FindTexts(afterInt, kWords);
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].start, 2u);
+  EXPECT_EQ(words[0].text, "PALLET12");
+}
+
 TEST(TextFinder, ATextLongerThanAGateIsCutToItsFirst80) {
   const std::string text =
       "LINE 2 RECIPE 4711: MIX FLOUR AND WATER FOR 12 MINUTES AT 40 C, THEN REST THE DOUGH FOR "

@@ -86,6 +86,9 @@ typedef struct OrlKindFacts {
   uint32_t unitsPerRequest;
   int32_t listsBlocks;
   uint32_t surveyUnits;
+  /* Texts: the byte boundary at which the device keeps a string or an array of characters
+   * (2 where its blocks keep them at word boundaries, as S7 data blocks do). */
+  uint32_t textAlignment;
 } OrlKindFacts;
 
 /* A numbered block of a device and its size in units, as the device lists it. */

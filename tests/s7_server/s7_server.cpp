@@ -1,9 +1,13 @@
 // An S7 controller for the live-target tests: snap7's server on a loopback port, its data
 // blocks, markers, inputs and outputs preloaded with texts the way controllers keep them.
 //
-//   zelstr_s7_server start STATE_DIR   serves in the background on a free port and writes
+//   zelstr_s7_server start STATE_DIR [survey]
+//                                      serves in the background on a free port and writes
 //                                      STATE_DIR/port and STATE_DIR/pid once it listens, or
-//                                      says why it did not start
+//                                      says why it did not start. With survey it serves the
+//                                      controller that a survey is tried on instead, writes the
+//                                      texts it holds to STATE_DIR/texts, and each write request
+//                                      it is sent to STATE_DIR/writes
 //   zelstr_s7_server stop STATE_DIR    stops that server by its process id and removes
 //                                      STATE_DIR
 //   zelstr_s7_server serve             serves in the foreground until interrupted
@@ -100,18 +104,93 @@ std::vector<Block> Blocks() {
   return blocks;
 }
 
+// A number as a controller keeps it: high byte first.
+std::vector<uint8_t> BigEndian(uint32_t value, int bytes) {
+  std::vector<uint8_t> out;
+  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+    out.push_back(static_cast<uint8_t>(value >> shift));
+  }
+  return out;
+}
+
+std::vector<uint8_t> Reals(std::initializer_list<float> values) {
+  std::vector<uint8_t> out;
+  for (const float value : values) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    const std::vector<uint8_t> word = BigEndian(bits, 4);
+    out.insert(out.end(), word.begin(), word.end());
+  }
+  return out;
+}
+
+// The controller a survey is tried on: data blocks of texts in every layout among INTs, REALs,
+// dates held as numbers and zeros; a STRING whose unused characters hold old text, one longer
+// than a gate, and one text that needs another swap code. The tests do not pass these places
+// to the survey: they compare what it finds with SurveyTexts().
+constexpr char kLongText[] =
+    "Cleaning: rinse the mixer with warm water, drain it, then dry the blades well before the "
+    "next batch";
+
+std::vector<Block> SurveyBlocks() {
+  std::vector<Block> blocks = {
+      {srvAreaDB, 1, std::vector<uint8_t>(300)}, {srvAreaDB, 2, std::vector<uint8_t>(1000)},
+      {srvAreaDB, 3, std::vector<uint8_t>(64)},  {srvAreaDB, 6, std::vector<uint8_t>(200)},
+      {srvAreaMK, 0, std::vector<uint8_t>(256)},
+  };
+  Block& db1 = blocks[0];
+  for (uint32_t i = 0; i < 10; ++i) Put(db1, 2 * i, BigEndian(i * 37 + 3, 2));  // INTs
+  Put(db1, 20, Reals({21.5F, 1013.25F, -3.75F, 0.001F, 12.34F, 3.3F, 100.0F, 65.5F}));
+  Put(db1, 60, S7String(40, "Recipe Wheat bread 7"));  // DB1.DBB62: STRING[40]
+  Put(db1, 110, Chars("PALLET-0815     "));            // DB1.DBB110: CHAR[16], blank padded
+  Put(db1, 130, BigEndian(20270630, 4));               // a date held as a DINT
+  Put(db1, 134, {0x20, 0x27, 0x06, 0x30});             // and as BCD
+  // DB1.DBB202: STRING[20] "Mixer 2 ready", over the old "Mixer 2 running long".
+  Put(db1, 200, S7String(20, "Mixer 2 running long"));
+  Put(db1, 201, {13});
+  Put(db1, 202, Chars("Mixer 2 ready"));
+  Block& db2 = blocks[1];
+  for (uint32_t i = 0; i < 40; ++i) Put(db2, 4 * i, Reals({static_cast<float>(i) * 1.25F}));
+  Put(db2, 500, WordsSwapped("Line 3 Start"));             // DB2.DBW500, bytes exchanged
+  Put(db2, 700, S7String(120, kLongText));                 // DB2.DBB702: STRING[120]
+  Put(blocks[2], 8, HalvesSwapped("Batch 2027-06-30 A"));  // DB3.DBD8: needs another code
+  Put(blocks[4], 10, Chars("MARKER-TEXT"));                // MB10: read only when asked
+  return blocks;
+}
+
+// Each text of SurveyBlocks() as a gate reads it: where its first character lies, and the text.
+std::string SurveyTexts() {
+  return "DB1.DBB62\tRecipe Wheat bread 7\n"
+         "DB1.DBB110\tPALLET-0815\n"
+         "DB1.DBB202\tMixer 2 ready\n"
+         "DB2.DBB500\tLine 3 Start\n"
+         "DB2.DBB702\t" +
+         std::string(kLongText).substr(0, 80) +
+         "\n"
+         "DB3.DBB8\tBatch 2027-06-30 A\n";
+}
+
 volatile sig_atomic_t stopping = 0;
 void Stop(int) { stopping = 1; }
 
+// Notes each write request in the file that usrPtr names.
+void S7API NoteWrite(void* usrPtr, PSrvEvent event, int) {
+  if (event->EvtCode != evcDataWrite) return;
+  std::ofstream(*static_cast<const fs::path*>(usrPtr), std::ios::app)
+      << "write to area " << event->EvtParam1 << " block " << event->EvtParam2 << " at "
+      << event->EvtParam3 << ", " << event->EvtParam4 << " bytes\n";
+}
+
 // Serves the blocks until SIGTERM or SIGINT; ready is called with the port once the server
-// listens.
+// listens. With a writes file, the survey's controller, each write request noted there.
 template <typename Ready>
-int Serve(Ready ready) {
-  std::vector<Block> blocks = Blocks();
+int Serve(Ready ready, const fs::path& writes = {}) {
+  std::vector<Block> blocks = writes.empty() ? Blocks() : SurveyBlocks();
   S7Object server = Srv_Create();
-  // Quiet: no events kept.
-  Srv_SetMask(server, mkEvent, 0);
+  // Quiet: no events kept, but the writes to a survey's controller.
+  Srv_SetMask(server, mkEvent, writes.empty() ? 0 : evcDataWrite);
   Srv_SetMask(server, mkLog, 0);
+  if (!writes.empty()) Srv_SetEventsCallback(server, NoteWrite, const_cast<fs::path*>(&writes));
   for (Block& block : blocks) {
     Srv_RegisterArea(server, block.area, block.number, block.bytes.data(),
                      static_cast<int>(block.bytes.size()));
@@ -166,7 +245,7 @@ std::string Load() {
 // Starts the server in the background and waits for it to listen. Whatever keeps it from
 // starting is said: its own words (its standard error goes to STATE_DIR/server.log), how it
 // ended, how long it was waited for and how loaded the machine was.
-int Start(const fs::path& state) {
+int Start(const fs::path& state, bool survey) {
   constexpr int kWaitSeconds = 60;
   fs::remove_all(state);
   fs::create_directories(state);
@@ -185,10 +264,14 @@ int Start(const fs::path& state) {
     dup2(said >= 0 ? said : null, STDERR_FILENO);
     close(null);
     if (said >= 0) close(said);
-    _exit(Serve([&](uint16_t port) {
-      WriteFile(state / "pid", std::to_string(getpid()));
-      WriteFile(state / "port", std::to_string(port));
-    }));
+    if (survey) WriteFile(state / "texts", SurveyTexts());
+    const fs::path writes = survey ? fs::absolute(state / "writes") : fs::path();
+    _exit(Serve(
+        [&](uint16_t port) {
+          WriteFile(state / "pid", std::to_string(getpid()));
+          WriteFile(state / "port", std::to_string(port));
+        },
+        writes));
   }
   const auto started = std::chrono::steady_clock::now();
   std::string ended;
@@ -248,11 +331,14 @@ int StopServer(const fs::path& state) {
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "start" && argc == 3) return Start(argv[2]);
+  if (command == "start" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "survey"))) {
+    return Start(argv[2], argc == 4);
+  }
   if (command == "stop" && argc == 3) return StopServer(argv[2]);
   if (command == "serve" && argc == 2) {
     return Serve([](uint16_t port) { std::printf("listening on 127.0.0.1:%u\n", port); });
   }
-  std::fprintf(stderr, "usage: zelstr_s7_server start STATE_DIR | stop STATE_DIR | serve\n");
+  std::fprintf(stderr,
+               "usage: zelstr_s7_server start STATE_DIR [survey] | stop STATE_DIR | serve\n");
   return 2;
 }

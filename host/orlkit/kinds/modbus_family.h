@@ -84,6 +84,7 @@ constexpr OrlKindFacts ModbusFacts(const ModbusUrl& url) {
       125,                                                                     // unitsPerRequest
       0,                                                                       // listsBlocks
       10000,                                                                   // surveyUnits
+      2,                                                                       // textAlignment
   };
 }
 

@@ -56,6 +56,7 @@ constexpr OrlKindFacts kFacts = {
     0,                            // unitsPerRequest
     1,                            // listsBlocks
     0,                            // surveyUnits
+    2,                            // textAlignment
 };
 
 // What the URL names.

@@ -132,6 +132,7 @@ constexpr OrlKindFacts kFacts = {
     ORL_SIM_MAX_TRANSFER,  // unitsPerRequest
     0,                     // listsBlocks
     0,                     // surveyUnits
+    1,                     // textAlignment
 };
 
 SimState& LockedState(std::unique_lock<std::mutex>& lock) {

@@ -21,8 +21,10 @@ std::string One(const char* unitWords) {
 
 // Reads units of the area of place from start into bytes, fewer after the gate where the device
 // has fewer; false with why when the device does not answer.
+// memoryEnds: the device refused more units after the gate than were read, so that the bytes
+// read end where its memory does.
 bool ReadAround(const GateOnDevice& gate, OrlPlace first, uint32_t before, uint32_t gateUnits,
-                Bytes& bytes, uint32_t& readBefore, std::string& why) {
+                Bytes& bytes, uint32_t& readBefore, bool& memoryEnds, std::string& why) {
   const OrlKindFacts& kind = *gate.kind;
   OrlSimCall call{};
   const uint32_t most = OrlLiveRequestUnits(gate.target, &call);
@@ -33,7 +35,9 @@ bool ReadAround(const GateOnDevice& gate, OrlPlace first, uint32_t before, uint3
   const uint32_t unit = kind.unitBytes;
   const uint32_t afterMost = (ZEL_MAX_STRING_LENGTH + unit - 1) / unit;
   for (const uint32_t leading : {before, 0u}) {
-    for (const uint32_t after : {afterMost, afterMost / 2, afterMost / 5, 0u}) {
+    memoryEnds = false;
+    for (const uint32_t after :
+         {afterMost, afterMost / 2, afterMost / 4, afterMost / 8, 2u, 1u, 0u}) {
       OrlPlace from = first;
       from.start -= leading;
       uint32_t units = leading + gateUnits + after;
@@ -52,6 +56,7 @@ bool ReadAround(const GateOnDevice& gate, OrlPlace first, uint32_t before, uint3
         if (why.empty()) why = LiveResultMeaning(gate.kind, result);
         return false;
       }
+      memoryEnds = true;
     }
     if (leading == 0) break;
   }
@@ -136,7 +141,12 @@ TextAround FindTextAround(const GateOnDevice& gate, const std::string& gateText)
   first.form = 0;
   Bytes bytes;
   uint32_t before = 0;
-  if (!ReadAround(gate, first, place->start > 0 ? 1 : 0, gateUnits, bytes, before, around.why)) {
+  bool memoryEnds = false;
+  // A unit before the gate, or a string header's two bytes where the kind's strings have one.
+  const uint32_t wanted =
+      kind.stringHeader != nullptr ? std::max<uint32_t>(1, 2 / kind.unitBytes) : 1;
+  if (!ReadAround(gate, first, std::min(place->start, wanted), gateUnits, bytes, before, memoryEnds,
+                  around.why)) {
     return around;
   }
   first.start -= before;
@@ -152,8 +162,9 @@ TextAround FindTextAround(const GateOnDevice& gate, const std::string& gateText)
   const long gateStart = static_cast<long>(before * kind.unitBytes);
   const TextLayout own{form.byteOfUnit >= 0 ? 1 : form.elementBytes, gate.swapCode, form.byteOfUnit,
                        false};
+  // A string's characters after its header read as a gate of 1-byte elements reads them.
   const auto sameLayout = [&](const TextLayout& layout) {
-    return layout.byteOfUnit == own.byteOfUnit && !layout.header &&
+    return layout.byteOfUnit == own.byteOfUnit && (!layout.header || own.elementSize == 1) &&
            (own.byteOfUnit >= 0 ||
             ExchangesOf(layout) == ExchangesOf(own.elementSize, own.swapCode));
   };
@@ -169,8 +180,9 @@ TextAround FindTextAround(const GateOnDevice& gate, const std::string& gateText)
       chosen = &text;
       if (!sameLayout(text.layout)) {
         around.relation = TextRelation::kOtherLayout;
-      } else if (text.text.size() > gate.length || text.cut ||
-                 (text.end == TextEnd::kBytes && text.text.size() >= gate.length)) {
+      } else if (text.text.size() > gate.length ||
+                 (text.cut && gate.length < ZEL_MAX_STRING_LENGTH) ||
+                 (text.end == TextEnd::kBytes && !memoryEnds && text.text.size() >= gate.length)) {
         around.relation = TextRelation::kRunsPast;
       } else {
         around.relation = TextRelation::kOnGate;

@@ -90,10 +90,13 @@ void AddRuns(const Decoding& d, const FinderSettings& settings, std::vector<Cand
     while (end < size && d.chars[end] >= 0 && IsCharacter(static_cast<uint8_t>(d.chars[end]))) {
       ++end;
     }
-    // A gate starts at an element's first byte.
+    // A gate starts at an element's first byte, and a text where the device keeps strings.
     std::size_t start = at;
     const std::size_t offset = (start * d.bytesPerChar - d.first) % element;
     if (offset != 0) start += element - offset;
+    while ((start * d.bytesPerChar) % settings.textAlignment != 0 && start < end) {
+      start += element;
+    }
     std::size_t last = end;
     while (last > start && d.chars[last - 1] == ' ') --last;
     const std::size_t characters = last > start ? last - start : 0;
@@ -116,6 +119,11 @@ void AddRuns(const Decoding& d, const FinderSettings& settings, std::vector<Cand
           found.end = d.chars[end] == 0 ? TextEnd::kNul : TextEnd::kStop;
         }
         if (last < end) found.end = TextEnd::kBlanks;
+        if (settings.delimitShort && characters < kDelimitedBelow &&
+            (start != at || found.end == TextEnd::kStop)) {
+          at = end;
+          continue;
+        }
         found.cut = shown < characters;
         found.length = (shown + element - 1) / element * element;
         if (found.length > ZEL_MAX_STRING_LENGTH) found.length -= element;
@@ -137,7 +145,7 @@ void AddRuns(const Decoding& d, const FinderSettings& settings, std::vector<Cand
 // a run that ends right after the used characters is taken for such a string.
 void AddHeader(const Bytes& bytes, std::size_t start, const FinderSettings& settings, bool exact,
                std::vector<Candidate>& out) {
-  if (start < 2) return;
+  if (start < 2 || (start - 2) % settings.textAlignment != 0) return;
   const uint32_t maximum = bytes[start - 2];
   const uint32_t used = bytes[start - 1];
   if (used == 0 || used > maximum || used < settings.minimum || start + used > bytes.size()) {

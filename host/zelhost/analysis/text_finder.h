@@ -58,7 +58,15 @@ struct FinderSettings {
   bool characterPerUnit = false;  // the kind reads one byte of a 2-byte unit as an element
   bool headers = false;           // the kind's strings may carry a header
   std::size_t minimum = 4;        // the fewest characters that make a text
+  // A text of fewer than kDelimitedBelow characters counts only where it starts a run of
+  // characters and ends in a NUL, padding blanks or the end of the bytes: the bytes of numbers
+  // that happen to be characters seldom do. For a search of a whole memory.
+  bool delimitShort = false;
+  // Where a text may start, in bytes: where the device keeps strings (a multiple of unitBytes).
+  uint32_t textAlignment = 1;
 };
+
+constexpr std::size_t kDelimitedBelow = 8;
 
 // Every text in bytes, in order of its start; where two would share bytes, the one that reads
 // more plausibly above its floor.

@@ -1,6 +1,8 @@
 // The texts in what a survey read.
 #include "zelhost/survey/device_texts.h"
 
+#include <algorithm>
+
 #include "zelhost/session/target_kinds.h"
 
 namespace zelhost {
@@ -10,6 +12,8 @@ FinderSettings SettingsFor(const OrlKindFacts& kind) {
   settings.unitBytes = kind.unitBytes;
   settings.characterPerUnit = kind.unitBytes == 2 && FormMoving(kind, 1, 0).has_value();
   settings.headers = kind.stringHeader != nullptr;
+  settings.delimitShort = true;
+  settings.textAlignment = std::max(kind.textAlignment, kind.unitBytes);
   return settings;
 }
 
