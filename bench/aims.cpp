@@ -12,6 +12,8 @@ const char* MeasureName(Measure measure) {
       return "time";
     case Measure::kInstructions:
       return "instructions";
+    case Measure::kRequests:
+      return "requests";
     default:
       return "CPU time";
   }
@@ -51,7 +53,9 @@ void PrintAims() {
 }
 
 int PrintRatios(const std::map<std::string, double>& values, Measure measure) {
-  const char* unit = measure == Measure::kInstructions ? "instr" : "ns";
+  const char* unit = measure == Measure::kInstructions ? "instr"
+                     : measure == Measure::kRequests   ? "requests"
+                                                       : "ns";
   std::printf("\n%-44s %12s %12s %8s  %s\n", "benchmark", unit, "floor", "ratio", "aim");
   int missed = 0;
   for (const auto& [name, value] : values) {

@@ -11,8 +11,9 @@ namespace zelstr_bench {
 
 // What an aim is judged by: times wander with the processor and the machine's load, so the
 // requests whose cost is mostly the processor's own work are judged by instructions; what a
-// whole program or a device's round trip costs, by the CPU time (user and system) it takes.
-enum class Measure { kTime, kInstructions, kCpuTime };
+// whole program or a device's round trip costs, by the CPU time (user and system) it takes;
+// what a program asks of a device, by the requests it sends.
+enum class Measure { kTime, kInstructions, kCpuTime, kRequests };
 
 struct Aim {
   const char* benchmarks;  // the names it judges start with this
@@ -31,10 +32,16 @@ struct GrowthAim {
 };
 
 inline constexpr Aim kAims[] = {
-    {"Dispatch/", Measure::kTime, 1.0, 0.0},    {"Parse/", Measure::kInstructions, 0.0, 2.5},
-    {"Transfer/", Measure::kTime, 0.0, 1.5},    {"ColdStart/", Measure::kInstructions, 0.0, 2.5},
-    {"LiveRead/", Measure::kCpuTime, 0.0, 1.2}, {"S7Read/", Measure::kCpuTime, 0.0, 1.2},
+    {"Dispatch/", Measure::kTime, 1.0, 0.0},
+    {"Parse/", Measure::kInstructions, 0.0, 2.5},
+    {"Transfer/", Measure::kTime, 0.0, 1.5},
+    {"ColdStart/", Measure::kInstructions, 0.0, 2.5},
+    {"LiveRead/", Measure::kCpuTime, 0.0, 1.2},
+    {"S7Read/", Measure::kCpuTime, 0.0, 1.2},
     {"Json/", Measure::kCpuTime, 0.0, 1.5},
+    {"Survey/", Measure::kCpuTime, 0.0, 1.5},
+    {"SurveyRequests/", Measure::kRequests, 0.0, 1.0},
+    {"Finder/", Measure::kCpuTime, 2e8, 0.0},
 };
 
 inline constexpr GrowthAim kGrowthAims[] = {

@@ -14,10 +14,22 @@ void DetachTarget(std::unique_lock<std::mutex>& lock, SimState& state, uint32_t 
   while (slot.connection != nullptr && slot.connection->busy) {
     state.connectionGivenBack.wait(lock);
   }
-  if (slot.kind != nullptr) slot.kind->detach(slot);
+  if (slot.kind == nullptr) return;
+  slot.kind->detach(slot);
   slot.kind = nullptr;
   slot.served = OrlSimTargetInfo{};
 }
+
+namespace {
+
+// Whether a target is as a reset leaves it. Reading one that no call used costs no memory: its
+// pages stay unwritten (most of the 256 targets of a program never are).
+bool Untouched(const Target& target) {
+  static const Target zero{};
+  return std::memcmp(&target, &zero, sizeof(Target)) == 0;
+}
+
+}  // namespace
 
 void ResetState(std::unique_lock<std::mutex>& lock, SimState& state) {
   for (uint32_t target = 0; target < ORL_SIM_TARGETS; ++target) DetachTarget(lock, state, target);
@@ -28,7 +40,9 @@ void ResetState(std::unique_lock<std::mutex>& lock, SimState& state) {
   state.messages.Clear();
   state.droppedKinds = 0;
   state.calls.Clear();
-  std::memset(state.targets, 0, sizeof(state.targets));
+  for (Target& target : state.targets) {
+    if (!Untouched(target)) std::memset(&target, 0, sizeof(target));
+  }
   state.copyOnly.on.store(false, std::memory_order_release);
   state.copyOnly.memory.store(nullptr, std::memory_order_release);
 }

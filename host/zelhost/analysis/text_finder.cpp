@@ -14,28 +14,42 @@ namespace {
 // A byte that a text holds: printable ASCII.
 bool IsCharacter(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
 
-// The whole-unit layouts: where each byte of an element comes from, in the host's order.
+// The whole-unit layouts: where each byte of an element comes from, in the host's order, as
+// the index of the device's byte within the element with some of its bits flipped (mask).
 struct Order {
   uint32_t elementSize;
   unsigned swapCode;
-  uint8_t from[4];
+  std::size_t mask;
 };
 
 constexpr Order kOrders[] = {
-    {1, 0, {0, 0, 0, 0}},  // as the device holds them (its unit decides the element)
-    {2, 1, {1, 0, 0, 0}},  // the bytes of each 16-bit unit exchanged
-    {4, 2, {2, 3, 0, 1}},  // the 16-bit halves of each 32-bit unit exchanged
-    {4, 3, {3, 2, 1, 0}},  // both: each 32-bit unit reversed
+    {1, 0, 0},  // as the device holds them (its unit decides the element)
+    {2, 1, 1},  // the bytes of each 16-bit unit exchanged: 1 0
+    {4, 2, 2},  // the 16-bit halves of each 32-bit unit exchanged: 2 3 0 1
+    {4, 3, 3},  // both: each 32-bit unit reversed: 3 2 1 0
 };
 
-// One reading of the bytes: the host's character at each place, with where it lies.
+// One reading of the bytes: the host's character at each place, with where it lies. Nothing is
+// copied: each character is read from the device's bytes where it is asked for.
 struct Decoding {
+  const Bytes& bytes;
   TextLayout layout;
   std::size_t first = 0;      // where its elements start
   std::size_t tail = 0;       // where the last whole element ends: the rest may go on beyond
   uint32_t bytesPerChar = 1;  // 2 for one character per unit
-  std::vector<int> chars;     // the byte, or -1 for none (outside whole elements, or a unit
-                              // whose other byte is not 0)
+  std::size_t mask = 0;       // whole units: the bits of a byte's index in its element flipped
+  std::size_t size = 0;       // places: bytes, or units for one character per unit
+
+  // The byte at place i, or -1 for none (outside whole elements, or a unit whose other byte is
+  // not 0).
+  int At(std::size_t i) const {
+    if (bytesPerChar == 2) {
+      const std::size_t mine = 2 * i + static_cast<std::size_t>(layout.byteOfUnit);
+      return bytes[2 * i + 1 - static_cast<std::size_t>(layout.byteOfUnit)] == 0 ? bytes[mine] : -1;
+    }
+    if (i < first || i >= tail) return -1;
+    return bytes[((i - first) ^ mask) + first];
+  }
 };
 
 struct Candidate {
@@ -71,25 +85,115 @@ double Evidence(double score, std::size_t characters) {
 
 constexpr double kHeaderEvidence = 1000;
 
+// Where a whole memory is searched, how far above the floor a text must read (a short one,
+// further; a long one, whose characters numbers seldom give, no further), and what a start
+// later than its run's costs a candidate.
+constexpr std::size_t kShortText = 8;
+constexpr std::size_t kLongText = 16;
+constexpr double kMemoryMargin = 8;
+constexpr double kShortMemoryMargin = 12;
+constexpr double kLaterStartCost = 2;
+
 std::string Text(const Decoding& d, std::size_t from, std::size_t to) {
   std::string text;
-  for (std::size_t i = from; i < to; ++i) text += static_cast<char>(d.chars[i]);
+  for (std::size_t i = from; i < to; ++i) text += static_cast<char>(d.At(i));
   return text;
+}
+
+// How text reads where a whole memory is searched, as labels read: each word of four letters
+// or more in one letter case or capitalised ("PUMP", "pump", "Pump"; not "pUmP"), and few marks,
+// common ones ("-", "/", "#" and the like): at most a third of the characters. The bytes of
+// numbers that happen to be characters seldom read so.
+bool ReadsAsLabel(const std::string& text) {
+  std::size_t marks = 0;
+  std::size_t upper = 0;
+  std::size_t lower = 0;
+  bool firstUpper = false;
+  bool shaped = true;
+  const auto endWord = [&] {
+    // Mixed case only as a capitalised word: its first letter upper, the rest lower.
+    if (upper + lower >= 4 && upper > 0 && lower > 0 && !(firstUpper && upper == 1)) {
+      shaped = false;
+    }
+    upper = lower = 0;
+  };
+  for (const char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+      if (upper + lower == 0) firstUpper = c <= 'Z';
+      (c <= 'Z' ? upper : lower) += 1;
+    } else if (c >= '0' && c <= '9') {
+      continue;
+    } else {
+      endWord();
+      if (c == ' ') continue;
+      ++marks;
+      if (std::string("-.:/_#()+,%'&*").find(c) == std::string::npos) return false;
+    }
+  }
+  endWord();
+  return shaped && 3 * marks <= text.size();
 }
 
 void AddRuns(const Decoding& d, const FinderSettings& settings, std::vector<Candidate>& out) {
   const uint32_t element = d.layout.byteOfUnit >= 0 ? 1 : d.layout.elementSize;
-  const std::size_t size = d.chars.size();
-  std::size_t at = 0;
-  while (at < size) {
-    if (d.chars[at] < 0 || !IsCharacter(static_cast<uint8_t>(d.chars[at]))) {
-      ++at;
-      continue;
+  const std::size_t size = d.size;
+  // The candidate from the run [at, end) that starts at start: false when it is none.
+  const auto consider = [&](std::size_t at, std::size_t start, std::size_t end) {
+    std::size_t last = end;
+    while (last > start && d.At(last - 1) == ' ') --last;
+    const std::size_t characters = last > start ? last - start : 0;
+    if (characters < settings.minimum) return;
+    Candidate c;
+    FoundText& found = c.found;
+    found.start = start * d.bytesPerChar;
+    found.layout = d.layout;
+    // A gate reads 80 characters at most: those are the text that is judged and shown.
+    const std::size_t shown =
+        std::min<std::size_t>(characters, ZEL_MAX_STRING_LENGTH / element * element);
+    found.text = Text(d, start, start + shown);
+    // The cheap judgements first: the model is asked only of what passes them.
+    if (!MostlyWords(found.text) || (settings.wholeMemory && !ReadsAsLabel(found.text))) return;
+    found.score = Plausibility(found.text);
+    const bool shortText = characters < kShortText;
+    double floor = TextFloor(shown);
+    if (settings.wholeMemory) {
+      floor += shortText ? kShortMemoryMargin : characters < kLongText ? kMemoryMargin : 0;
     }
-    std::size_t end = at;
-    while (end < size && d.chars[end] >= 0 && IsCharacter(static_cast<uint8_t>(d.chars[end]))) {
-      ++end;
+    if (found.score < floor) return;
+    if (end >= d.tail) {
+      found.end = TextEnd::kBytes;
+    } else {
+      found.end = d.At(end) == 0 ? TextEnd::kNul : TextEnd::kStop;
     }
+    if (last < end) found.end = TextEnd::kBlanks;
+    if (settings.wholeMemory && shortText && found.end == TextEnd::kStop) return;
+    found.cut = shown < characters;
+    found.length = (shown + element - 1) / element * element;
+    if (found.length > ZEL_MAX_STRING_LENGTH) found.length -= element;
+    found.bytes = found.length * d.bytesPerChar;
+    c.spanStart = found.start;
+    c.spanEnd = found.start + shown * d.bytesPerChar;
+    // A start later than the run's is taken only where it reads clearly better.
+    c.evidence = Evidence(found.score, shown) - (start != at ? kLaterStartCost : 0);
+    c.header = false;
+    out.push_back(std::move(c));
+  };
+  // A character of a reading: printable ASCII (none is -1, which reads as far beyond it).
+  const auto isCharacter = [&d](std::size_t i) {
+    return static_cast<unsigned>(d.At(i) - 0x20) < 0x5Fu;
+  };
+  const std::size_t minimum = std::max<std::size_t>(settings.minimum, 1);
+  std::size_t counted = 0;  // characters in a row up to here
+  for (std::size_t i = 0; i < size; ++i) {
+    // Most bytes of a memory start no run as long as a text: counted without a branch, the scan
+    // stops only where a run reaches the fewest characters a text has.
+    counted = (counted + 1) * static_cast<std::size_t>(isCharacter(i));
+    if (counted != minimum) continue;
+    const std::size_t at = i + 1 - minimum;
+    std::size_t end = i + 1;
+    while (end < size && isCharacter(end)) ++end;
+    i = end;
+    counted = 0;
     // A gate starts at an element's first byte, and a text where the device keeps strings.
     std::size_t start = at;
     const std::size_t offset = (start * d.bytesPerChar - d.first) % element;
@@ -97,45 +201,18 @@ void AddRuns(const Decoding& d, const FinderSettings& settings, std::vector<Cand
     while ((start * d.bytesPerChar) % settings.textAlignment != 0 && start < end) {
       start += element;
     }
-    std::size_t last = end;
-    while (last > start && d.chars[last - 1] == ' ') --last;
-    const std::size_t characters = last > start ? last - start : 0;
-    if (characters >= settings.minimum) {
-      Candidate c;
-      FoundText& found = c.found;
-      found.start = start * d.bytesPerChar;
-      found.layout = d.layout;
-      // A gate reads 80 characters at most: those are the text that is judged and shown.
-      const std::size_t shown =
-          std::min<std::size_t>(characters, ZEL_MAX_STRING_LENGTH / element * element);
-      found.text = Text(d, start, start + shown);
-      found.score = Plausibility(found.text);
-      if (MostlyWords(found.text) && found.score >= TextFloor(shown)) {
-        if (end >= d.tail) {
-          found.end = TextEnd::kBytes;
-        } else if (d.chars[end] < 0) {
-          found.end = TextEnd::kStop;
-        } else {
-          found.end = d.chars[end] == 0 ? TextEnd::kNul : TextEnd::kStop;
-        }
-        if (last < end) found.end = TextEnd::kBlanks;
-        if (settings.delimitShort && characters < kDelimitedBelow &&
-            (start != at || found.end == TextEnd::kStop)) {
-          at = end;
-          continue;
-        }
-        found.cut = shown < characters;
-        found.length = (shown + element - 1) / element * element;
-        if (found.length > ZEL_MAX_STRING_LENGTH) found.length -= element;
-        found.bytes = found.length * d.bytesPerChar;
-        c.spanStart = found.start;
-        c.spanEnd = found.start + shown * d.bytesPerChar;
-        c.evidence = Evidence(found.score, shown);
-        c.header = false;
-        out.push_back(std::move(c));
+    consider(at, start, end);
+    // In a whole memory a text may follow bytes of other values that happen to be characters:
+    // the starts an element or two later compete with the run's own (where a gate reads the
+    // whole run, so that the same characters are weighed).
+    const bool whole = end - start <= ZEL_MAX_STRING_LENGTH / element * element;
+    for (int later = 1; settings.wholeMemory && whole && later <= 2; ++later) {
+      start += element;
+      while ((start * d.bytesPerChar) % settings.textAlignment != 0 && start < end) {
+        start += element;
       }
+      if (start < end) consider(at, start, end);
     }
-    at = end;
   }
 }
 
@@ -214,33 +291,21 @@ std::vector<FoundText> FindTexts(const Bytes& bytes, const FinderSettings& setti
   for (const Order& order : kOrders) {
     const uint32_t element = order.elementSize == 1 ? unit : order.elementSize;
     for (uint32_t first = 0; first < element; first += unit) {
-      Decoding d;
-      d.layout = TextLayout{element, order.swapCode, -1, false};
+      Decoding d{bytes, TextLayout{element, order.swapCode, -1, false}};
       d.first = first;
-      d.chars.assign(size, -1);
-      d.tail = first;
-      for (std::size_t group = first; group + element <= size; group += element) {
-        d.tail = group + element;
-        for (uint32_t k = 0; k < element; ++k) {
-          d.chars[group + k] = bytes[group + (order.elementSize == 1 ? k : order.from[k])];
-        }
-      }
+      d.mask = order.mask;
+      d.size = size;
+      d.tail = size < first ? first : first + (size - first) / element * element;
       AddRuns(d, settings, candidates);
       if (order.elementSize == 1) break;
     }
   }
   if (settings.characterPerUnit && unit == 2) {
     for (const int32_t byteOfUnit : {0, 1}) {
-      Decoding d;
-      d.layout = TextLayout{1, 0, byteOfUnit, false};
+      Decoding d{bytes, TextLayout{1, 0, byteOfUnit, false}};
       d.bytesPerChar = 2;
-      d.chars.assign(size / 2, -1);
+      d.size = size / 2;
       d.tail = size / 2;
-      for (std::size_t i = 0; i < size / 2; ++i) {
-        const uint8_t mine = bytes[2 * i + static_cast<std::size_t>(byteOfUnit)];
-        const uint8_t other = bytes[2 * i + 1 - static_cast<std::size_t>(byteOfUnit)];
-        if (other == 0) d.chars[i] = mine;
-      }
       AddRuns(d, settings, candidates);
     }
   }

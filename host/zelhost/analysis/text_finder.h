@@ -58,15 +58,17 @@ struct FinderSettings {
   bool characterPerUnit = false;  // the kind reads one byte of a 2-byte unit as an element
   bool headers = false;           // the kind's strings may carry a header
   std::size_t minimum = 4;        // the fewest characters that make a text
-  // A text of fewer than kDelimitedBelow characters counts only where it starts a run of
-  // characters and ends in a NUL, padding blanks or the end of the bytes: the bytes of numbers
-  // that happen to be characters seldom do. For a search of a whole memory.
-  bool delimitShort = false;
+  // A search of a whole memory, not of the bytes around a gate: the bytes of numbers that
+  // happen to be characters must not count as texts. A text must read as labels do (each word
+  // of four letters or more in one letter case or capitalised; common marks only, at most a
+  // third of its characters) and, under 16 characters, stand well above the floor; under 8
+  // further above it, and only where it ends in a NUL, padding blanks or the end of the bytes.
+  // A run's first characters that read worse than chance (the last bytes of a number before a
+  // text) are left off.
+  bool wholeMemory = false;
   // Where a text may start, in bytes: where the device keeps strings (a multiple of unitBytes).
   uint32_t textAlignment = 1;
 };
-
-constexpr std::size_t kDelimitedBelow = 8;
 
 // Every text in bytes, in order of its start; where two would share bytes, the one that reads
 // more plausibly above its floor.

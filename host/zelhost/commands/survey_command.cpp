@@ -162,15 +162,16 @@ void ReadDevices(const SurveySettings& settings,
         ++found;
       }
     };
-    sweep.progress = [&](std::size_t done, std::size_t left) {
-      const double each = done > 0 ? SecondsSince(started) / static_cast<double>(done) : 0;
-      char line[160];
-      std::snprintf(line, sizeof(line),
-                    "survey ZEL%u: %zu requests done, about %zu to do, %zu texts, %.0f s left",
-                    static_cast<unsigned>(target), done, left, found,
-                    each * static_cast<double>(left));
-      progress.Show(line);
-    };
+    if (progress.Shown())
+      sweep.progress = [&](std::size_t done, std::size_t left) {
+        const double each = done > 0 ? SecondsSince(started) / static_cast<double>(done) : 0;
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "survey ZEL%u: %zu %s done, about %zu to do, %zu %s, %.0f s left",
+                      static_cast<unsigned>(target), done, done == 1 ? "request" : "requests", left,
+                      found, found == 1 ? "text" : "texts", each * static_cast<double>(left));
+        progress.Show(line);
+      };
     device.sweep = Sweep(kind, LiveAccess(target), ranges[d], sweep);
     device.seconds = SecondsSince(started);
     if (device.sweep.interrupted) {

@@ -16,6 +16,8 @@ class ProgressLine {
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
+  // Whether it shows anything: where it does not, a caller need not make its text.
+  bool Shown() const { return shown_; }
   // Shows text, at most a few times a second.
   void Show(const std::string& text);
   void Clear();

@@ -12,7 +12,7 @@ FinderSettings SettingsFor(const OrlKindFacts& kind) {
   settings.unitBytes = kind.unitBytes;
   settings.characterPerUnit = kind.unitBytes == 2 && FormMoving(kind, 1, 0).has_value();
   settings.headers = kind.stringHeader != nullptr;
-  settings.delimitShort = true;
+  settings.wholeMemory = true;
   settings.textAlignment = std::max(kind.textAlignment, kind.unitBytes);
   return settings;
 }
