@@ -158,7 +158,7 @@ TEST_F(ModbusSurveyTest, TextsThatNoTargetNumberGivenServesAreCommentLinesAndAFi
   EXPECT_NE(gates.find("# \"Pallet 0815\" at HR512 (2-byte elements, swap code 1)\n#   needs "
                        "swap code 1 or 3, which no target number given for " +
                        Url() + " has: give --target 1=" + Url() +
-                       " as well and survey again, or add the INT line '1 = 1' and the gate "
+                       " as well and survey again, or add the INT line '1 = 3' and the gate "
                        "\"HR512   01122\""),
             std::string::npos)
       << gates;

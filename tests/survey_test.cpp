@@ -353,7 +353,7 @@ TEST(GatePlan, EachTargetNumberTakesTheCodeThatServesMostOfItsDevicesTexts) {
   }
 }
 
-TEST(GatePlan, AGateEndsWithTheMemoryReadAndReadsEightyCharactersAtMost) {
+TEST(GatePlan, AGateReadsItsFieldEndsWithTheMemoryAndReadsEightyCharactersAtMost) {
   std::string why;
   zelhost::SurveyText atEnd = Text(0, 100, "ABCDEFGHI", kHighFirst, 8);
   zelhost::TextGate gate = zelhost::GateFor(Modbus(), atEnd, 0, why);
@@ -366,6 +366,11 @@ TEST(GatePlan, AGateEndsWithTheMemoryReadAndReadsEightyCharactersAtMost) {
   EXPECT_EQ(gate.part, "HR100.D");
   EXPECT_EQ(gate.length, 80u);
   EXPECT_EQ(gate.cutWhy, "it is longer than 80 characters: the gate reads the first 80");
+
+  // A field padded with blanks is read whole, so that a longer text written there later fits.
+  zelhost::SurveyText padded = Text(0, 60, "PUMP 7", kHighFirst);
+  padded.found.padding = 6;
+  EXPECT_EQ(zelhost::GateFor(Modbus(), padded, 0, why).length, 12u);
 
   // No Modbus form moves single bytes of whole registers in their order.
   zelhost::SurveyText plain = Text(0, 100, "ABCD", zelhost::TextLayout{4, 3, -1, false});

@@ -165,7 +165,10 @@ void AddRuns(const Decoding& d, const FinderSettings& settings, std::vector<Cand
     } else {
       found.end = d.At(end) == 0 ? TextEnd::kNul : TextEnd::kStop;
     }
-    if (last < end) found.end = TextEnd::kBlanks;
+    if (last < end) {
+      found.end = TextEnd::kBlanks;
+      found.padding = end - last;
+    }
     if (settings.wholeMemory && shortText && found.end == TextEnd::kStop) return;
     found.cut = shown < characters;
     found.length = (shown + element - 1) / element * element;

@@ -47,10 +47,12 @@ struct FoundText {
   double score = 0;      // its plausibility
   uint32_t maximum = 0;  // with a header: its maximum length and the length used
   uint32_t used = 0;
-  bool stale = false;      // with a header: the bytes past the used length hold old text
-  std::size_t length = 0;  // the string length a gate gives it: at most 80, a multiple of
-                           // its element size
-  bool cut = false;        // longer than 80 characters: a gate reads its first 80
+  bool stale = false;       // with a header: the bytes past the used length hold old text
+  std::size_t length = 0;   // the string length a gate gives it: at most 80, a multiple of
+                            // its element size
+  bool cut = false;         // longer than 80 characters: a gate reads its first 80
+  std::size_t padding = 0;  // the blanks after it, up to its end: a field's room for a longer
+                            // text (whole units of one character each where the layout has them)
 };
 
 struct FinderSettings {

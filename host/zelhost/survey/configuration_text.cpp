@@ -30,7 +30,7 @@ std::string TextWords(const OrlKindFacts& kind, const SurveyText& text) {
 }
 
 std::string UnservedWords(const SurveyDevice& device, const UnservedText& text) {
-  const std::string code = std::to_string(text.codes.front());
+  const std::string code = std::to_string(text.adviceCode);
   std::string words = "needs swap code " + CodesWords(text.codes) +
                       ", which no target number given for " + Escape(device.url) + " has";
   if (text.freeTarget == 0 || text.address.empty())

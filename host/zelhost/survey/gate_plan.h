@@ -47,11 +47,13 @@ struct TargetCode {
   std::size_t gates = 0;  // 0: the target number was given but no text needs it
 };
 
-// A text that no target number given for its device serves.
+// A text that no target number given for its device serves, and the advice: another target
+// number for the device, with the code that serves the most of such texts of it.
 struct UnservedText {
   std::size_t text = 0;
   std::vector<unsigned> codes;  // the swap codes that serve it
-  TextGate gate;                // its gate under the first of them
+  unsigned adviceCode = 0;      // the one advised
+  TextGate gate;                // its gate under that code
   uint32_t freeTarget = 0;      // a target number no --target uses, for the advice; 0 for none
   std::string address;          // with freeTarget, at the plan's width ("" without one)
 };
