@@ -13,7 +13,7 @@ include(GNUInstallDirs)
 set(ZELSTR_EXAMPLES examples/ZELSTR.INT examples/gates.txt examples/plant.zel)
 # The documents that zelhost's help cites as docs/NAME.
 set(ZELSTR_TOOL_DOCS docs/scenario.md docs/json.md docs/modbus.md docs/s7.md docs/swaps.md
-                     docs/report.md)
+                     docs/report.md docs/survey.md)
 
 # zelstr_crlf_copy(SOURCE DESTINATION): a text file with CR LF line ends, as Windows editors
 # expect, made at configure time (configure_file would replace @NAME@ in it).

@@ -1,9 +1,10 @@
 # Unpacks a release package into a fresh folder, checks what it holds and runs its zelhost on
 # its own example from there, against the same golden output as the build tree's zelhost.
 # Then its zelhost reads a live Modbus TCP server (pymodbus's, started here and stopped by its
-# process id) with swaps --live, through the libmodbus that the package ships.
-# With S7_SERVER (the S7 test server's program) it reads an S7 controller the same way, through
-# the snap7 that the package ships.
+# process id) with swaps --live, through the libmodbus that the package ships, and surveys the
+# tests' survey device. With S7_SERVER (the S7 test server's program) it reads and surveys an S7
+# controller the same way, through the snap7 that the package ships. The zip's zelhost.exe
+# surveys from a batch file that cmd.exe runs, its URLs quoted as docs/survey.md shows.
 #   cmake -DARCHIVE=... -DUNPACK=dir -DKIND=linux|win32 -DSOURCE=... [-DOBJDUMP=... -DVERSION=...]
 #         [-DS7_SERVER=...] -P package_check.cmake
 if(NOT EXISTS ${ARCHIVE})
@@ -34,7 +35,8 @@ if(KIND STREQUAL "linux")
           share/doc/zelstr/json.md share/doc/zelstr/modbus.md share/doc/zelstr/swaps.md
           share/doc/zelstr/examples/plant.zel
           share/doc/zelstr/licenses/libmodbus.txt share/doc/zelstr/licenses/LGPL-2.1
-          share/doc/zelstr/s7.md share/doc/zelstr/report.md share/doc/zelstr/report.png)
+          share/doc/zelstr/s7.md share/doc/zelstr/report.md share/doc/zelstr/report.png
+          share/doc/zelstr/survey.md)
   if(S7_SERVER)
     require(lib/libsnap7.so share/doc/zelstr/licenses/snap7.txt
             share/doc/zelstr/licenses/snap7-lgpl-3.0.txt share/doc/zelstr/licenses/snap7-gpl-3.0.txt)
@@ -61,7 +63,7 @@ else()
           tools/examples/gates.txt tools/docs/scenario.md tools/docs/json.md tools/docs/modbus.md
           tools/docs/swaps.md
           tools/licenses/libmodbus.txt tools/licenses/libmodbus-COPYING.LESSER.txt
-          tools/docs/s7.md tools/docs/report.md tools/docs/report.png)
+          tools/docs/s7.md tools/docs/report.md tools/docs/report.png tools/docs/survey.md)
   if(S7_SERVER)
     require(tools/snap7.dll tools/licenses/snap7.txt tools/licenses/snap7-lgpl-3.0.txt
             tools/licenses/snap7-gpl-3.0.txt)
@@ -146,6 +148,45 @@ if(NOT skipped AND NOT (status EQUAL 0 AND live MATCHES "first:\r?\n  \"BATCH-00
   message(FATAL_ERROR "the packaged zelhost did not read the live server (exit ${status}):\n${live}")
 endif()
 
+# A survey of the device that state's server serves (at url twice: two target numbers) finds
+# and proves expected texts ("10 texts found, 10 gates written, 10 proven") and writes nothing
+# to it. zelhost.exe runs from a batch file, as an integrator types it into cmd.exe.
+function(survey_device label url state expected)
+  set(folder survey-${label})
+  set(line "survey --target \"3=${url}\" --target \"4=${url}\" --dir ${folder} --rate 1000 --quiet")
+  if(KIND STREQUAL "win32")
+    file(WRITE ${workdir}/${folder}.bat "@zelhost.exe ${line}\r\n")
+    execute_process(COMMAND ${emulator} cmd /c ${folder}.bat WORKING_DIRECTORY ${workdir}
+                    OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
+    file(REMOVE ${workdir}/${folder}.bat)
+  else()
+    separate_arguments(arguments UNIX_COMMAND "${line}")
+    execute_process(COMMAND ${program} ${arguments} WORKING_DIRECTORY ${workdir}
+                    OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
+  endif()
+  if(NOT status EQUAL 0 OR NOT said MATCHES "${expected}" OR
+     NOT EXISTS ${workdir}/${folder}/ZELSTR.INT OR EXISTS ${state}/writes)
+    message(FATAL_ERROR "the packaged zelhost did not survey the ${label} device (exit ${status}):"
+                        "\n${said}")
+  endif()
+  file(REMOVE_RECURSE ${workdir}/${folder})
+endfunction()
+
+set(state ${UNPACK}/modbus-survey)
+execute_process(COMMAND /usr/bin/python3 ${SOURCE}/tests/modbus_server.py start ${state} survey
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the Modbus survey server did not start")
+endif()
+if(EXISTS ${state}/skip)
+  message(STATUS "no survey by the packaged zelhost: the Modbus server cannot run")
+else()
+  file(STRINGS ${state}/port port)
+  survey_device(modbus modbus-tcp://127.0.0.1:${port}/1 ${state}
+                "10 texts found, 10 gates written, 10 proven")
+endif()
+execute_process(COMMAND /usr/bin/python3 ${SOURCE}/tests/modbus_server.py stop ${state})
+
 # A live read of an S7 controller: snap7's server of the tests (S7_SERVER) holds the STRING
 # 'BATCH-0042' at DB1.DBB0, its characters from DB1.DBB2.
 if(S7_SERVER)
@@ -163,5 +204,14 @@ if(S7_SERVER)
           AND live MATCHES ": \"BATCH-0042\""))
     message(FATAL_ERROR "the packaged zelhost did not read the S7 server (exit ${status}):\n${live}")
   endif()
+  set(state ${UNPACK}/s7-survey)
+  execute_process(COMMAND ${S7_SERVER} start ${state} survey RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the S7 survey server did not start")
+  endif()
+  file(STRINGS ${state}/port port)
+  survey_device(s7 "s7://127.0.0.1:${port}?rack=0&slot=1" ${state}
+                "6 texts found, 6 gates written, 6 proven")
+  execute_process(COMMAND ${S7_SERVER} stop ${state})
 endif()
 file(REMOVE_RECURSE ${UNPACK})
