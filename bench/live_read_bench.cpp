@@ -19,10 +19,7 @@
 #ifdef ZELSTR_WITH_S7
 #include <snap7.h>
 #endif
-#include <netinet/in.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,18 +52,6 @@ constexpr char kText[2 * kRegisters + 1] =
 
 // ---- The server ---------------------------------------------------------------------------
 
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t size = sizeof(address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
 // Serves one client after another until it is killed.
 [[noreturn]] void Serve(int port) {
   modbus_t* context = modbus_new_tcp("127.0.0.1", port);
@@ -94,31 +79,15 @@ struct Server {
   pid_t pid = -1;
 };
 
-// Puts the calling process on one processor of those it may use: the first, or the last.
-void PinTo(bool last) {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
-  int chosen = -1;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (!CPU_ISSET(cpu, &allowed)) continue;
-    chosen = cpu;
-    if (!last) break;
-  }
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(chosen, &one);
-  sched_setaffinity(0, sizeof(one), &one);
-}
-
 Server StartServer() {
   Server server;
-  server.port = FreePort();
+  server.port = zelstr_bench::FreePort();
   server.pid = fork();
   if (server.pid == 0) {
-    PinTo(true);
+    zelstr_bench::PinTo(true);
     Serve(server.port);
   }
-  PinTo(false);
+  zelstr_bench::PinTo(false);
   // Ready once a client can connect.
   for (int attempt = 0; attempt < 200; ++attempt) {
     modbus_t* probe = modbus_new_tcp("127.0.0.1", server.port);
@@ -234,10 +203,10 @@ Server s7Server;
 
 Server StartS7Server() {
   Server started;
-  started.port = FreePort();
+  started.port = zelstr_bench::FreePort();
   started.pid = fork();
   if (started.pid == 0) {
-    PinTo(true);
+    zelstr_bench::PinTo(true);
     ServeS7(static_cast<uint16_t>(started.port));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -16,11 +16,8 @@
 // serves the table, until it is ended.
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
-#include <netinet/in.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,18 +95,6 @@ const std::vector<uint16_t> table = Table(placed);
 
 // ---- The server ---------------------------------------------------------------------------
 
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t size = sizeof(address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
 // The requests the server answered, shared with it.
 std::atomic<long>* answered = nullptr;
 
@@ -145,36 +130,18 @@ std::atomic<long>* answered = nullptr;
 int port = 0;
 pid_t server = -1;
 
-// Puts the calling process on one processor of those it may use: the first, or the last. The
-// server and the clients timed keep to their own, so that the kernel's share of a request falls
-// alike on every run.
-void PinTo(bool last) {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
-  int chosen = -1;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (!CPU_ISSET(cpu, &allowed)) continue;
-    chosen = cpu;
-    if (!last) break;
-  }
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(chosen, &one);
-  sched_setaffinity(0, sizeof(one), &one);
-}
-
 void StartServer() {
   answered = static_cast<std::atomic<long>*>(mmap(nullptr, sizeof(std::atomic<long>),
                                                   PROT_READ | PROT_WRITE,
                                                   MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   new (answered) std::atomic<long>(0);
-  port = FreePort();
+  port = zelstr_bench::FreePort();
   server = fork();
   if (server == 0) {
-    PinTo(true);
+    zelstr_bench::PinTo(true);
     Serve(port);
   }
-  PinTo(false);
+  zelstr_bench::PinTo(false);
   for (int attempt = 0; attempt < 200; ++attempt) {
     modbus_t* probe = modbus_new_tcp("127.0.0.1", port);
     const bool connected = modbus_connect(probe) == 0;

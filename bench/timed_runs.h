@@ -57,6 +57,14 @@ class TimedReporter : public benchmark::ConsoleReporter {
   int failed_ = 0;
 };
 
+// A loopback port on which nothing listens now, for a server to take.
+int FreePort();
+
+// Puts the calling process on one processor of those it may use: the first, or the last. A
+// server on the last and the clients timed on the first cross between the same two processors
+// on every run, so that the kernel's share of a request falls alike on each.
+void PinTo(bool last);
+
 // argv with defaults put before the caller's flags, which come later and so win. The
 // returned pointers point into defaults and argv; argc is set to their count.
 std::vector<char*> WithDefaults(int& argc, char** argv, std::vector<std::string>& defaults);

@@ -17,6 +17,12 @@
 #include "live_support.h"
 #include "loopback.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -222,6 +228,37 @@ TEST_F(ModbusSurveyTest, ADeviceThatDoesNotAnswerCostsOneTimeout) {
   EXPECT_LT(seconds, 5.0);
   EXPECT_FALSE(fs::exists(folder_ / "gates.txt"));
 }
+
+#ifndef _WIN32
+// Ctrl-C stops the reading: what was read is shown, the JSON document is whole and says so,
+// nothing is written, and the exit status is 130.
+TEST_F(ModbusSurveyTest, AnInterruptStopsTheReadingAndWritesNothing) {
+  const fs::path out = folder_.string() + ".json";
+  const std::string command =
+      "exec " + Zelhost("survey --json --rate 20 --dir " + Quoted(folder_.string()) +
+                        Targets({3}, Url()) + " > " + Quoted(out.string()) + " 2>/dev/null");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const Json document = Json::parse(ReadWhole(out), nullptr, false);
+  fs::remove(out);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  ASSERT_TRUE(document.is_object());
+  EXPECT_EQ(document["interrupted"], true);
+  EXPECT_EQ(document["exitStatus"], 130);
+  EXPECT_GT(document["devices"][0]["requests"].get<int>(), 0);
+  EXPECT_EQ(document["files"]["written"], false);
+  EXPECT_FALSE(fs::exists(folder_ / "gates.txt"));
+}
+#endif
 
 // ---- S7 ----------------------------------------------------------------------------------------
 

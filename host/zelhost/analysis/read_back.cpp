@@ -8,6 +8,16 @@
 
 namespace zelhost {
 
+std::string ReadFailure(const CallOutcome& read) {
+  std::string why = read.messages.empty() ? "result " + std::to_string(read.result)
+                                          : Escape(read.messages.back().text);
+  if (!read.blockCalls.empty()) {
+    const std::string explained = CallExplained(read.blockCalls.back());
+    if (!explained.empty()) why += " (" + explained + ")";
+  }
+  return why;
+}
+
 ReadBack ReadThroughDriver(ZelMainFunction zelMain, int32_t width, uint32_t target,
                            unsigned swapCode, const std::string& address) {
   ReadBack back;
@@ -25,12 +35,7 @@ ReadBack ReadThroughDriver(ZelMainFunction zelMain, int32_t width, uint32_t targ
   const CallOutcome read =
       parsed.result == ZEL_RESULT_DONE ? session.Transfer(*gate, false) : parsed;
   if (read.result != ZEL_RESULT_DONE) {
-    back.why = read.messages.empty() ? "result " + std::to_string(read.result)
-                                     : Escape(read.messages.back().text);
-    if (!read.blockCalls.empty()) {
-      const std::string explained = CallExplained(read.blockCalls.back());
-      if (!explained.empty()) back.why += " (" + explained + ")";
-    }
+    back.why = ReadFailure(read);
     return back;
   }
   back.done = true;

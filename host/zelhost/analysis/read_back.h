@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "zelhost/session/host_session.h"
 #include "zelhost/text/text_format.h"
 #include "zelstr/host_interface.h"
 
@@ -19,6 +20,10 @@ struct ReadBack {
   Bytes targetBytes;  // done: what the target gave, in its order
   std::string why;    // not done: the driver's message, and why where the stand-in knows it
 };
+
+// Why a read through the driver failed: its last message, and why where the stand-in knows it
+// ("ZELSTR> SingleRead() communication error ZEL3 (connected to ..., but no answer ...)").
+std::string ReadFailure(const CallOutcome& read);
 
 // Parses address at width on target with swapCode and reads it once.
 ReadBack ReadThroughDriver(ZelMainFunction zelMain, int32_t width, uint32_t target,

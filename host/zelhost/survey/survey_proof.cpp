@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "zelhost/session/live_targets.h"
+#include "zelhost/analysis/read_back.h"
 
 namespace zelhost {
 namespace {
@@ -45,12 +45,7 @@ SurveyProof ProveGates(ZelMainFunction zelMain, const std::filesystem::path& fol
                                  ? session.Transfer(*host, false)
                                  : parsed;
     if (read.result != ZEL_RESULT_DONE) {
-      gate.why = read.messages.empty() ? "result " + std::to_string(read.result)
-                                       : Escape(read.messages.back().text);
-      if (!read.blockCalls.empty()) {
-        const std::string explained = CallExplained(read.blockCalls.back());
-        if (!explained.empty()) gate.why += " (" + explained + ")";
-      }
+      gate.why = ReadFailure(read);
     } else {
       gate.done = true;
       gate.text = host->value;
