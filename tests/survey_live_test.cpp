@@ -135,7 +135,8 @@ class S7SurveyTest : public SurveyTest {
 // ---- Modbus ------------------------------------------------------------------------------------
 
 TEST_F(ModbusSurveyTest, EveryTextIsWrittenAsAProvenGateAndNothingElse) {
-  const Outcome run = Survey(Targets({3, 6}, Url()) + " --json");
+  const fs::path page = folder_.string() + ".html";
+  const Outcome run = Survey(Targets({3, 6}, Url()) + " --json --report " + Quoted(page.string()));
   ASSERT_EQ(run.status, 0) << run.output;
   const Json document = DocumentOf(run);
   ASSERT_TRUE(document.is_object()) << run.output;
@@ -155,6 +156,17 @@ TEST_F(ModbusSurveyTest, EveryTextIsWrittenAsAProvenGateAndNothingElse) {
   EXPECT_EQ(check.status, 0) << check.output;
   EXPECT_NE(check.output.find("0 live reads failed, 0 changes proposed"), std::string::npos)
       << check.output;
+  // The page pictures the device's memory beside the texts, each with its gate and proof.
+  const std::string html = ReadWhole(page);
+  fs::remove(page);
+  EXPECT_NE(html.find("<svg class=\"memory\""), std::string::npos);
+  EXPECT_NE(html.find("<title>HR2080-2099: refused</title>"), std::string::npos);
+  for (const auto& [at, text] : TextsOf(state_)) {
+    EXPECT_NE(html.find("<tr><td><code>" + at + "</code></td><td><code>&quot;" + text),
+              std::string::npos)
+        << at;
+  }
+  EXPECT_EQ(html.find("<tbody class=\"failed\""), std::string::npos);  // every gate proven
 }
 
 TEST_F(ModbusSurveyTest, TextsThatNoTargetNumberGivenServesAreCommentLinesAndAFinding) {
