@@ -172,6 +172,214 @@ std::string CheckHelp() {
          "without a --target device); 130 interrupted (Ctrl-C), after what was done so far.\n";
 }
 
+namespace {
+
+// Serves targets 0 to 15 by simulated ones, as the options want them, and attaches the live
+// ones; false with why.
+bool PrepareTargets(const CheckSettings& options, std::string& why) {
+  OrlSimReset();
+  OrlSimSetEcho(0);
+  for (uint32_t target = 0; target <= ZEL_MAX_TARGET_NUMBER; ++target) {
+    if (options.uninstalled.count(target) == 0) OrlSimInstall(target, 1, 1);
+    if (options.rejecting.count(target) != 0) {
+      OrlSimInject(ORL_SIM_PARSE, target, ORL_RESULT_REJECTED, 0);
+    }
+  }
+  return AttachLiveTargets(options.live, why);
+}
+
+// The cold start in the folder, with what the INT file's name, encoding and lines say; a file
+// whose name's letter case differs is read by the driver under the name it looks for, from a
+// copy, as a Windows host reads the original. False with why when the copy cannot be made.
+bool StartInstance(HostSession& session, const CheckSettings& options, const IntFileChoice& chosen,
+                   IntFileFacts& facts, Warnings& warnings, ColdStartRecord& start,
+                   std::string& why) {
+  const auto ownNumber = static_cast<int32_t>(options.ownNumber);
+  std::optional<ScratchDirectory> copy;
+  std::filesystem::path coldStartIn = options.directory;
+  if (!chosen.file.empty() && chosen.CaseDiffers()) {
+    copy.emplace();
+    std::ifstream original(std::filesystem::path(options.directory) / chosen.file,
+                           std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(original)),
+                              std::istreambuf_iterator<char>());
+    if (!original || !copy->Write(chosen.name, content)) {
+      why = "cannot copy " + QuotePath(chosen.file) + " to read it as " + chosen.name;
+      return false;
+    }
+    coldStartIn = copy->Path();
+  }
+  // The file is read as the driver reads it first, so that what its name or encoding hides,
+  // and why the driver refuses its lines, are said with the cold start.
+  if (!chosen.file.empty()) facts = LintIntFile(options.directory, chosen.file, warnings);
+  LintIntFileNames(options.directory, ownNumber, chosen, options.exactCase, warnings);
+  start.directory = options.directory;
+  start.ownNumber = ownNumber;
+  start.intFile = chosen.file;
+  start.intFileAs = chosen.CaseDiffers() ? chosen.name : "";
+  start.outcome = session.ColdStart(ownNumber, coldStartIn);
+  start.instance = session.Instance();
+  start.notes = IntFileNotes(options.directory, ownNumber, chosen, facts);
+  start.faults = facts.faults;
+  start.entryLines = facts.entryLines;
+  for (const LiveTarget& live : options.live.targets) {
+    start.devices.push_back(DeviceRecordOf(live.target, live.url, options.live.timeoutMs));
+  }
+  if (!options.report.empty() && !chosen.file.empty()) {
+    start.intLines = IntFileLines(options.directory, chosen.file);
+  }
+  return true;
+}
+
+// What check keeps from gate to gate: each gate's facts and warnings to the sink, the counts of
+// the summary, the devices read and what they answered, the gates that went unread and why, and
+// the swap codes that conflict or serve nothing, told at the end.
+class GateRounds {
+ public:
+  GateRounds(HostSession& session, const CheckSettings& options, const std::set<uint32_t>& live,
+             const ColdStartRecord& start, const IntFileFacts& facts, Warnings& warnings,
+             CheckSummary& summary, CheckSink& sink)
+      : session_(session),
+        options_(options),
+        live_(live),
+        start_(start),
+        facts_(facts),
+        warnings_(warnings),
+        summary_(summary),
+        sink_(sink) {}
+
+  void Check(const GateLine& line);
+  // The lines of the gate lists; "" or why a list could not be read.
+  std::string ReadSources();
+  // The listings and the warnings told at the end.
+  void Finish();
+
+ private:
+  void CountRead(const GateFacts& gate, const GateLine& line);
+
+  HostSession& session_;
+  const CheckSettings& options_;
+  const std::set<uint32_t>& live_;
+  const ColdStartRecord& start_;
+  const IntFileFacts& facts_;
+  Warnings& warnings_;
+  CheckSummary& summary_;
+  CheckSink& sink_;
+  CheckListings listings_;
+  SwapCodeConflicts conflicts_;
+  SwapCodeEffects effects_;
+  std::set<uint32_t> readTargets_;  // the devices that a gate was read from
+  std::set<uint32_t> unserved_;     // target numbers of gates that no --target serves
+  // A device that did not answer or refused the connection costs one timeout: later gates on
+  // it are not read, and say why.
+  std::map<uint32_t, std::string> silent_;
+  std::map<uint32_t, DeviceOutcome> outcomes_;
+};
+
+void GateRounds::CountRead(const GateFacts& gate, const GateLine& line) {
+  readTargets_.insert(gate.target);
+  DeviceOutcome& outcome = outcomes_[gate.target];
+  outcome.target = gate.target;
+  const LiveRead& live = *gate.live;
+  if (live.failureKind == "notRead") {
+    ++outcome.notRead;
+  } else {
+    ++outcome.reads;
+    if (!Unreachable(live.failure)) ++outcome.answered;
+  }
+  if (Unreachable(live.failure) && silent_.count(gate.target) == 0) {
+    outcome.silent =
+        "gate " + std::to_string(gate.gateNumber) + " (" + line.where + "): " + live.why;
+    silent_[gate.target] = "not read: ZEL" + std::to_string(gate.target) +
+                           "'s device did not answer gate " + std::to_string(gate.gateNumber) +
+                           " (" + line.where + "), so no later gate on it is read (" + live.why +
+                           ")";
+  }
+}
+
+void GateRounds::Check(const GateLine& line) {
+  if (Interrupted()) return;
+  const bool page = !options_.report.empty();
+  const GateFacts gate = CheckGate(session_, line, live_, page, silent_);
+  if (gate.live) CountRead(gate, line);
+  if (options_.readLive && gate.Accepted() && !gate.live) {
+    ++listings_.unreadGates;
+    unserved_.insert(gate.target);
+  }
+  ++summary_.gates;
+  if (!gate.Accepted()) ++summary_.refused;
+  if (gate.LiveFailed()) ++summary_.liveReadsFailed;
+  const std::size_t before = warnings_.Shown().size();
+  if (gate.Accepted() && WarnAboutGate(gate, start_.intFile, facts_, warnings_)) {
+    ++summary_.proposals;
+  }
+  conflicts_.Add(gate);
+  effects_.Add(gate);
+  GateRecord record{gate, {}};
+  if (page) {
+    // The warnings about this gate, which its page rows show beside it.
+    for (std::size_t i = before; i < warnings_.Shown().size(); ++i) {
+      if (warnings_.Shown()[i].where == line.where) record.warnings.push_back(warnings_.Shown()[i]);
+    }
+  }
+  sink_.Gate(record);
+}
+
+std::string GateRounds::ReadSources() {
+  for (const GateSource& source : options_.sources) {
+    if (Interrupted()) break;
+    if (!source.list) {
+      Check(GateLine{source.text.substr(0, kGateLineKept), source.where, source.text.size()});
+      continue;
+    }
+    const std::size_t before = summary_.gates;
+    GateListEvents events;
+    events.stop = [] { return Interrupted(); };
+    events.gate = [this](const GateLine& line) { Check(line); };
+    events.blank = [this](const std::string& where) {
+      if (++listings_.blankTotal <= kBlankLinesNamed) listings_.blankLines.push_back(where);
+    };
+    events.bad = [this](const std::string& where, const std::string& why) {
+      if (listings_.badLines.size() < kBlankLinesNamed) {
+        listings_.badLines.push_back(where + ": " + why);
+      }
+      ++listings_.badTotal;
+    };
+    events.warn = [this](const std::string& where, const std::string& what) {
+      warnings_.Add("encoding", where, what);
+    };
+    if (const std::string why = ReadGateList(source.text, events); !why.empty()) return why;
+    // A gate list that holds no gate checks nothing: a truncated list must not pass.
+    if (summary_.gates == before) {
+      listings_.emptyGateLists.push_back(source.text == "-" ? "(standard input)" : source.text);
+    }
+  }
+  return "";
+}
+
+void GateRounds::Finish() {
+  summary_.blankLines = listings_.blankTotal;
+  summary_.badLines = listings_.badTotal;
+  summary_.emptyGateLists = listings_.emptyGateLists.size();
+  // A device that no gate was read from was checked for nothing: a mistyped target number, or
+  // gates of another target.
+  for (const LiveTarget& live : options_.live.targets) {
+    if (options_.readLive && readTargets_.count(live.target) == 0) {
+      listings_.unreadTargets.push_back(live);
+    }
+  }
+  listings_.nothingRead = options_.readLive && summary_.gates > 0 && readTargets_.empty();
+  listings_.unservedTargets.assign(unserved_.begin(), unserved_.end());
+  for (const auto& [target, outcome] : outcomes_) listings_.devices.push_back(outcome);
+  summary_.unreadGates = listings_.unreadGates;
+  summary_.unreadTargets = listings_.unreadTargets.size();
+  sink_.Listings(listings_);
+  if (conflicts_.Warn(warnings_)) ++summary_.proposals;
+  effects_.Warn(warnings_);
+}
+
+}  // namespace
+
 int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
   const CannotRun cannot("check", TextsOf(kCheckOptions), kOperands, AsksForJson(arguments));
   CheckSettings options;
@@ -190,52 +398,16 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
         "(the simulated targets hold nothing to read)");
   }
   if (!options.readLive) liveTargets.clear();
-  OrlSimReset();
-  OrlSimSetEcho(0);
-  for (uint32_t target = 0; target <= ZEL_MAX_TARGET_NUMBER; ++target) {
-    if (options.uninstalled.count(target) == 0) OrlSimInstall(target, 1, 1);
-    if (options.rejecting.count(target) != 0) {
-      OrlSimInject(ORL_SIM_PARSE, target, ORL_RESULT_REJECTED, 0);
-    }
-  }
-  if (std::string why; !AttachLiveTargets(options.live, why)) return cannot.Say(why);
+  if (std::string why; !PrepareTargets(options, why)) return cannot.Say(why);
 
   HostSession session(zelMain);
-  const auto ownNumber = static_cast<int32_t>(options.ownNumber);
-  const IntFileChoice chosen = ChooseIntFile(options.directory, ownNumber, options.exactCase);
-  // A file found with its letter case ignored is read by the driver under the name it looks
-  // for, from a copy, as a Windows host reads the original.
-  std::optional<ScratchDirectory> copy;
-  std::filesystem::path coldStartIn = options.directory;
-  if (!chosen.file.empty() && chosen.CaseDiffers()) {
-    copy.emplace();
-    std::ifstream original(std::filesystem::path(options.directory) / chosen.file,
-                           std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(original)),
-                              std::istreambuf_iterator<char>());
-    if (!original || !copy->Write(chosen.name, content)) {
-      return cannot.Say("cannot copy " + QuotePath(chosen.file) + " to read it as " + chosen.name);
-    }
-    coldStartIn = copy->Path();
-  }
-  // The file is read as the driver reads it first, so that what its name or encoding hides,
-  // and why the driver refuses its lines, are said with the cold start.
+  const IntFileChoice chosen =
+      ChooseIntFile(options.directory, static_cast<int32_t>(options.ownNumber), options.exactCase);
   Warnings warnings;
   IntFileFacts facts;
-  if (!chosen.file.empty()) facts = LintIntFile(options.directory, chosen.file, warnings);
-  LintIntFileNames(options.directory, ownNumber, chosen, options.exactCase, warnings);
   ColdStartRecord start;
-  start.directory = options.directory;
-  start.ownNumber = ownNumber;
-  start.intFile = chosen.file;
-  start.intFileAs = chosen.CaseDiffers() ? chosen.name : "";
-  start.outcome = session.ColdStart(ownNumber, coldStartIn);
-  start.instance = session.Instance();
-  start.notes = IntFileNotes(options.directory, ownNumber, chosen, facts);
-  start.faults = facts.faults;
-  start.entryLines = facts.entryLines;
-  for (const LiveTarget& live : options.live.targets) {
-    start.devices.push_back(DeviceRecordOf(live.target, live.url, options.live.timeoutMs));
+  if (std::string why; !StartInstance(session, options, chosen, facts, warnings, start, why)) {
+    return cannot.Say(why);
   }
   CheckSummary summary;
   // A file that the driver will not read for its name, or that another shadows, leaves every
@@ -247,118 +419,17 @@ int CheckCommand(const Arguments& arguments, ZelMainFunction zelMain) {
                  note);
     ++summary.intFileNames;
   }
-  const bool page = !options.report.empty();
-  if (page && !chosen.file.empty()) start.intLines = IntFileLines(options.directory, chosen.file);
   CheckSink sink;
   sink.Add(options.json ? CheckJsonPrinter() : CheckTextPrinter(options.quiet));
-  if (page) sink.Add(CheckPagePrinter(options.report, DriverName(session)));
+  if (!options.report.empty()) sink.Add(CheckPagePrinter(options.report, DriverName(session)));
   sink.ColdStart(start);
   summary.readLive = options.readLive;
   summary.coldStartFaults = start.outcome.MessageCount(ZEL_CLASS_FAULT);
 
   sink.GatesBegin(!options.sources.empty());
-  CheckListings listings;
-  const auto blank = [&](const std::string& where) {
-    if (++listings.blankTotal <= kBlankLinesNamed) listings.blankLines.push_back(where);
-  };
-  SwapCodeConflicts conflicts;
-  SwapCodeEffects effects;
-  std::set<uint32_t> readTargets;  // the devices that a gate was read from
-  std::set<uint32_t> unserved;     // target numbers of gates that no --target serves
-  // A device that did not answer or refused the connection costs one timeout: later gates on it
-  // are not read, and say why.
-  std::map<uint32_t, std::string> silent;
-  std::map<uint32_t, DeviceOutcome> outcomes;
-  const auto checkGate = [&](const GateLine& line) {
-    if (Interrupted()) return;
-    const GateFacts gate = CheckGate(session, line, liveTargets, page, silent);
-    if (gate.live) {
-      readTargets.insert(gate.target);
-      DeviceOutcome& outcome = outcomes[gate.target];
-      outcome.target = gate.target;
-      const LiveRead& live = *gate.live;
-      if (live.failureKind == "notRead") {
-        ++outcome.notRead;
-      } else {
-        ++outcome.reads;
-        if (!Unreachable(live.failure)) ++outcome.answered;
-      }
-      if (Unreachable(live.failure) && silent.count(gate.target) == 0) {
-        outcome.silent =
-            "gate " + std::to_string(gate.gateNumber) + " (" + line.where + "): " + live.why;
-        silent[gate.target] = "not read: ZEL" + std::to_string(gate.target) +
-                              "'s device did not answer gate " + std::to_string(gate.gateNumber) +
-                              " (" + line.where + "), so no later gate on it is read (" + live.why +
-                              ")";
-      }
-    }
-    if (options.readLive && gate.Accepted() && !gate.live) {
-      ++listings.unreadGates;
-      unserved.insert(gate.target);
-    }
-    ++summary.gates;
-    if (!gate.Accepted()) ++summary.refused;
-    if (gate.LiveFailed()) ++summary.liveReadsFailed;
-    const std::size_t before = warnings.Shown().size();
-    if (gate.Accepted() && WarnAboutGate(gate, start.intFile, facts, warnings)) {
-      ++summary.proposals;
-    }
-    conflicts.Add(gate);
-    effects.Add(gate);
-    GateRecord record{gate, {}};
-    if (page) {
-      // The warnings about this gate, which its page rows show beside it.
-      for (std::size_t i = before; i < warnings.Shown().size(); ++i) {
-        if (warnings.Shown()[i].where == line.where) record.warnings.push_back(warnings.Shown()[i]);
-      }
-    }
-    sink.Gate(record);
-  };
-  for (const GateSource& source : options.sources) {
-    if (!source.list && !Interrupted()) {
-      checkGate(GateLine{source.text.substr(0, kGateLineKept), source.where, source.text.size()});
-      continue;
-    }
-    const std::size_t before = summary.gates;
-    if (Interrupted()) break;
-    GateListEvents events;
-    events.stop = [] { return Interrupted(); };
-    events.gate = checkGate;
-    events.blank = blank;
-    events.bad = [&](const std::string& where, const std::string& why) {
-      if (listings.badLines.size() < kBlankLinesNamed)
-        listings.badLines.push_back(where + ": " + why);
-      ++listings.badTotal;
-    };
-    events.warn = [&](const std::string& where, const std::string& what) {
-      warnings.Add("encoding", where, what);
-    };
-    if (const std::string why = ReadGateList(source.text, events); !why.empty()) {
-      return sink.Abort(why);
-    }
-    // A gate list that holds no gate checks nothing: a truncated list must not pass.
-    if (summary.gates == before) {
-      listings.emptyGateLists.push_back(source.text == "-" ? "(standard input)" : source.text);
-    }
-  }
-  summary.blankLines = listings.blankTotal;
-  summary.badLines = listings.badTotal;
-  summary.emptyGateLists = listings.emptyGateLists.size();
-  // A device that no gate was read from was checked for nothing: a mistyped target number, or
-  // gates of another target.
-  for (const LiveTarget& live : options.live.targets) {
-    if (options.readLive && readTargets.count(live.target) == 0) {
-      listings.unreadTargets.push_back(live);
-    }
-  }
-  listings.nothingRead = options.readLive && summary.gates > 0 && readTargets.empty();
-  listings.unservedTargets.assign(unserved.begin(), unserved.end());
-  for (const auto& [target, outcome] : outcomes) listings.devices.push_back(outcome);
-  summary.unreadGates = listings.unreadGates;
-  summary.unreadTargets = listings.unreadTargets.size();
-  sink.Listings(listings);
-  if (conflicts.Warn(warnings)) ++summary.proposals;
-  effects.Warn(warnings);
+  GateRounds rounds(session, options, liveTargets, start, facts, warnings, summary, sink);
+  if (const std::string why = rounds.ReadSources(); !why.empty()) return sink.Abort(why);
+  rounds.Finish();
   summary.interrupted = Interrupted();
   summary.exit = CheckExit(summary);
   const int status = summary.exit.status;
