@@ -157,130 +157,134 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   return live;
 }
 
-bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::string& where,
-                       const std::string& which, const std::string& intFile,
-                       const IntFileFacts& facts, Warnings& warnings) {
-  if (live.result != ZEL_RESULT_DONE) return false;
-  const std::string code = std::to_string(gate.swapCode);
-  const std::string reads =
-      which + " reads " + Quote(live.text, '"') + " from the device under swap code " + code;
-  const std::string kind = live.proposalKind;
-  const Proposal* proposal = live.proposal ? &*live.proposal : nullptr;
-  const std::string tried = proposal != nullptr ? Tried(*proposal, live.text) : "";
-  if (kind == "text start" || kind == "start off" || kind == "text length") {
-    std::string text = reads + "; " + live.aroundWords + ": " + Quote(live.around.text->text, '"');
-    if (proposal == nullptr) {
-      text += " (no gate reads it whole: " + live.around.noGate + ")";
-    } else if (tried.empty()) {
-      text += ": " + Quote(proposal->address, '"') +
-              (proposal->swapCode != gate.swapCode
-                   ? " with swap code " + std::to_string(proposal->swapCode)
-                   : std::string()) +
-              " reads " + Quote(proposal->back.text, '"') + kProven;
-    } else {
-      text += "; " + tried;
-    }
-    warnings.Add("live " + kind, where, text);
+namespace {
+
+// A live read's warning in the making: what every one of them says first, and where it goes.
+struct LiveWarning {
+  const LiveRead& live;
+  const LiveGate& gate;
+  const std::string& where;
+  const std::string& intFile;
+  const IntFileFacts& facts;
+  Warnings& warnings;
+  std::string reads;  // "gate 0 "..." reads "..." from the device under swap code 1"
+  const Proposal* proposal;
+  std::string tried;  // what the read back of a refuted proposal gave; "" when it proved
+
+  // ": "ADDRESS" reads "TEXT" (read back from the device)", or what was tried instead.
+  std::string ProvenOrTried(bool withCode) const {
+    if (!tried.empty()) return "; " + tried;
+    return ": " + Quote(proposal->address, '"') +
+           (withCode && proposal->swapCode != gate.swapCode
+                ? " with swap code " + std::to_string(proposal->swapCode)
+                : std::string()) +
+           " reads " + Quote(proposal->back.text, '"') + kProven;
+  }
+};
+
+// A text that starts later, a unit off, or runs past the gate.
+bool WarnAboutPlace(const LiveWarning& w) {
+  std::string text =
+      w.reads + "; " + w.live.aroundWords + ": " + Quote(w.live.around.text->text, '"');
+  text += w.proposal == nullptr ? " (no gate reads it whole: " + w.live.around.noGate + ")"
+                                : w.ProvenOrTried(true);
+  w.warnings.Add("live " + w.live.proposalKind, w.where, text);
+  return true;
+}
+
+// A string header before the characters.
+bool WarnAboutHeader(const LiveWarning& w) {
+  std::string text = w.reads + "; " + HeaderWords(*w.live.kind, *w.live.header);
+  text += w.proposal == nullptr
+              ? ": start the address part two bytes later, with string length " +
+                    std::to_string(w.live.header->used) + " (no such address part fits GASLENGTH " +
+                    std::to_string(w.gate.width) + ")"
+              : w.ProvenOrTried(false);
+  w.warnings.Add("live " + w.live.proposalKind, w.where, text);
+  return true;
+}
+
+// A form that moves part of the string, or registers that hold one character each.
+bool WarnAboutForm(const LiveWarning& w) {
+  const bool whole = w.live.proposalKind == "whole string";
+  std::string text = w.reads + "; ";
+  text += whole ? "it " + w.live.mismatch : "the device keeps one character per register";
+  if (w.proposal == nullptr) {
+    text += whole ? ""
+                  : ", and no form of the address part that reads it fits GASLENGTH " +
+                        std::to_string(w.gate.width);
+  } else if (w.tried.empty() && whole) {
+    text += ": it reads " + Quote(w.proposal->back.text, '"') + kProven;
+  } else {
+    text += w.ProvenOrTried(false);
+  }
+  w.warnings.Add(whole ? "live bytes moved" : "live character per register", w.where, text);
+  return true;
+}
+
+// Another swap code, element size or address form, proposed and read back.
+bool WarnAboutChange(const LiveWarning& w) {
+  const std::string& kind = w.live.proposalKind;
+  const Proposal& proposal = *w.proposal;
+  const std::string promised = proposal.promised.empty() ? w.live.advice.text : proposal.promised;
+  if (!w.tried.empty()) {
+    w.warnings.Add("live proposal refuted", w.where,
+                   w.reads + "; " + Quote(promised, '"') + " reads better from these bytes, but " +
+                       w.tried + ": no change is proposed");
     return true;
   }
-  if (live.noText) {
-    warnings.Add("live no text", where,
-                 reads + "; no reading of its bytes looks like text, nor does any of the " +
-                     (live.around.read ? std::to_string(live.around.bytesRead) + " bytes from " +
-                                             live.around.from + " on"
-                                       : "device's memory around it (" + live.around.why + ")"));
+  const std::string change = IntFileChange(w.intFile, w.facts, w.gate.target, proposal.swapCode);
+  const std::string code = std::to_string(proposal.swapCode);
+  if (kind == "swap code") {
+    w.warnings.Add("live swap code", w.where,
+                   w.reads + "; swap code " + code + " gives " + Quote(promised, '"') + ": " +
+                       change + kProven);
     return true;
   }
-  if (live.header) {
-    std::string text = reads + "; " + HeaderWords(*live.kind, *live.header);
-    if (proposal == nullptr) {
-      text += ": start the address part two bytes later, with string length " +
-              std::to_string(live.header->used) + " (no such address part fits GASLENGTH " +
-              std::to_string(gate.width) + ")";
-    } else if (tried.empty()) {
-      text += ": " + Quote(proposal->address, '"') + " reads " + Quote(proposal->back.text, '"') +
-              kProven;
-    } else {
-      text += "; " + tried;
-    }
-    warnings.Add("live " + kind, where, text);
+  const std::string size(1, proposal.address.empty() ? '?' : proposal.address.back());
+  if (kind == "address form") {
+    w.warnings.Add("live address form", w.where,
+                   w.reads + "; " + size + "-byte elements with swap code " + code +
+                       " in another address form give " + Quote(promised, '"') +
+                       ": use the address string " + Quote(proposal.address, '"') +
+                       (proposal.swapCode != w.gate.swapCode ? ", and " + change : std::string()) +
+                       kProven);
     return true;
   }
-  if (kind == "whole string" || kind == "character per register") {
-    std::string text = reads + "; ";
-    text += kind == "whole string" ? "it " + live.mismatch
-                                   : "the device keeps one character per register";
-    if (proposal == nullptr) {
-      text += kind == "whole string" ? ""
-                                     : ", and no form of the address part that reads it fits "
-                                       "GASLENGTH " +
-                                           std::to_string(gate.width);
-    } else if (tried.empty() && kind == "whole string") {
-      text += ": it reads " + Quote(proposal->back.text, '"') + kProven;
-    } else if (tried.empty()) {
-      text += ": " + Quote(proposal->address, '"') + " reads " + Quote(proposal->back.text, '"') +
-              kProven;
-    } else {
-      text += "; " + tried;
-    }
-    warnings.Add(kind == "whole string" ? "live bytes moved" : "live character per register", where,
-                 text);
-    return true;
-  }
+  w.warnings.Add("live element size", w.where,
+                 w.reads + " and " + std::to_string(w.gate.size) + "-byte elements; " + size +
+                     "-byte elements with swap code " + code + " give " + Quote(promised, '"') +
+                     ": use the address string " + Quote(proposal.address, '"') + ", and " +
+                     change + kProven);
+  return true;
+}
+
+// Advice without a proposal: an element size no address form moves, a doubt between the best
+// two, or a reading about as plausible as the gate's own (no finding).
+bool WarnAboutAdvice(const LiveWarning& w) {
+  const LiveRead& live = w.live;
   const Advice& advice = live.advice;
-  if (kind == "swap code" || kind == "element size" || kind == "address form") {
-    const std::string promised = proposal->promised.empty() ? advice.text : proposal->promised;
-    if (!tried.empty()) {
-      warnings.Add("live proposal refuted", where,
-                   reads + "; " + Quote(promised, '"') + " reads better from these bytes, but " +
-                       tried + ": no change is proposed");
-      return true;
-    }
-    const std::string change = IntFileChange(intFile, facts, gate.target, proposal->swapCode);
-    if (kind == "swap code") {
-      warnings.Add("live swap code", where,
-                   reads + "; swap code " + std::to_string(proposal->swapCode) + " gives " +
-                       Quote(promised, '"') + ": " + change + kProven);
-      return true;
-    }
-    const std::string size(1, proposal->address.empty() ? '?' : proposal->address.back());
-    if (kind == "address form") {
-      warnings.Add(
-          "live address form", where,
-          reads + "; " + size + "-byte elements with swap code " +
-              std::to_string(proposal->swapCode) + " in another address form give " +
-              Quote(promised, '"') + ": use the address string " + Quote(proposal->address, '"') +
-              (proposal->swapCode != gate.swapCode ? ", and " + change : std::string()) + kProven);
-      return true;
-    }
-    warnings.Add("live element size", where,
-                 reads + " and " + std::to_string(gate.size) + "-byte elements; " + size +
-                     "-byte elements with swap code " + std::to_string(proposal->swapCode) +
-                     " give " + Quote(promised, '"') + ": use the address string " +
-                     Quote(proposal->address, '"') + ", and " + change + kProven);
-    return true;
-  }
   if (advice.kind == Advice::kElementSize) {  // no address form moves that element size
     const std::string size = std::to_string(advice.way.size);
     const std::string change =
-        gate.length % advice.way.size != 0
-            ? "its string length " + std::to_string(gate.length) + " is no multiple of " + size +
+        w.gate.length % advice.way.size != 0
+            ? "its string length " + std::to_string(w.gate.length) + " is no multiple of " + size +
                   ": make it one, "
             : "give it an address part that moves " + size + "-byte elements, ";
-    warnings.Add("live element size", where,
-                 reads + " and " + std::to_string(gate.size) + "-byte elements; " + size +
-                     "-byte elements with swap code " + std::to_string(advice.way.code) + " give " +
-                     Quote(advice.text, '"') + ": " + change + "and " +
-                     IntFileChange(intFile, facts, gate.target, advice.way.code));
+    w.warnings.Add("live element size", w.where,
+                   w.reads + " and " + std::to_string(w.gate.size) + "-byte elements; " + size +
+                       "-byte elements with swap code " + std::to_string(advice.way.code) +
+                       " give " + Quote(advice.text, '"') + ": " + change + "and " +
+                       IntFileChange(w.intFile, w.facts, w.gate.target, advice.way.code));
     return true;
   }
   if (advice.kind == Advice::kDoubt) {
-    warnings.Add("live doubt", where,
-                 reads + ", clearly worse than " + Quote(advice.text, '"') + " (" +
-                     Ways(live.ranking, advice.text, gate.size) + ") and " +
-                     Quote(advice.runnerUp, '"') + " (" +
-                     Ways(live.ranking, advice.runnerUp, gate.size) + "), which are " +
-                     DoubtWords(live.ranking.margin));
+    w.warnings.Add("live doubt", w.where,
+                   w.reads + ", clearly worse than " + Quote(advice.text, '"') + " (" +
+                       Ways(live.ranking, advice.text, w.gate.size) + ") and " +
+                       Quote(advice.runnerUp, '"') + " (" +
+                       Ways(live.ranking, advice.runnerUp, w.gate.size) + "), which are " +
+                       DoubtWords(live.ranking.margin));
     return true;
   }
   // Kept, but is another reading about as plausible? Then the bytes cannot tell.
@@ -289,12 +293,49 @@ bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::st
     return reading.text != live.text;
   });
   if (other != readings.end() && NearTie(other->score, live.score)) {
-    warnings.Add("live doubt", where,
-                 reads + ", but " + Quote(other->text, '"') + " (" +
-                     Ways(live.ranking, other->text, gate.size) + ") reads about as well, " +
-                     DoubtWords(live.score - other->score));
+    w.warnings.Add("live doubt", w.where,
+                   w.reads + ", but " + Quote(other->text, '"') + " (" +
+                       Ways(live.ranking, other->text, w.gate.size) + ") reads about as well, " +
+                       DoubtWords(live.score - other->score));
   }
   return false;
+}
+
+}  // namespace
+
+bool WarnAboutLiveRead(const LiveRead& live, const LiveGate& gate, const std::string& where,
+                       const std::string& which, const std::string& intFile,
+                       const IntFileFacts& facts, Warnings& warnings) {
+  if (live.result != ZEL_RESULT_DONE) return false;
+  const Proposal* proposal = live.proposal ? &*live.proposal : nullptr;
+  const LiveWarning w{live,
+                      gate,
+                      where,
+                      intFile,
+                      facts,
+                      warnings,
+                      which + " reads " + Quote(live.text, '"') +
+                          " from the device under swap code " + std::to_string(gate.swapCode),
+                      proposal,
+                      proposal != nullptr ? Tried(*proposal, live.text) : ""};
+  const std::string& kind = live.proposalKind;
+  if (kind == "text start" || kind == "start off" || kind == "text length") {
+    return WarnAboutPlace(w);
+  }
+  if (live.noText) {
+    warnings.Add("live no text", where,
+                 w.reads + "; no reading of its bytes looks like text, nor does any of the " +
+                     (live.around.read ? std::to_string(live.around.bytesRead) + " bytes from " +
+                                             live.around.from + " on"
+                                       : "device's memory around it (" + live.around.why + ")"));
+    return true;
+  }
+  if (live.header) return WarnAboutHeader(w);
+  if (kind == "whole string" || kind == "character per register") return WarnAboutForm(w);
+  if (kind == "swap code" || kind == "element size" || kind == "address form") {
+    return WarnAboutChange(w);
+  }
+  return WarnAboutAdvice(w);
 }
 
 }  // namespace zelhost
