@@ -377,6 +377,11 @@ TEST_F(S7Test, CheckAndSwapsLiveFindWhereATextStartsAndEnds) {
       {"DB10.DBB30  04162",
        "2-byte elements with swap code 1 in another address form give \"Line 3 Start!\": use the "
        "address string \"DB10.DBW30  04142\" (read back from the device)"},
+      // The same with the gate's length of the text: its bytes read first are only half of the
+      // string, and cannot argue against the text.
+      {"DB10.DBB30  04142",
+       "2-byte elements with swap code 1 in another address form give \"Line 3 Start!\": use the "
+       "address string \"DB10.DBW30  04142\" (read back from the device)"},
       {"DB3.DBB0    04162",
        "2-byte elements with swap code 1 in another address form give \"LOT-2027\": use the "
        "address string \"DB3.DBW0    04082\" (read back from the device)"},

@@ -102,7 +102,9 @@ LiveRead ReadLive(HostSession& session, HostGate& gate, const LiveGate& facts) {
   } else if (live.around.text && relation == TextRelation::kOtherLayout &&
              !live.around.text->layout.header && !live.around.gate.empty() &&
              (live.around.text->text == live.text ||
-              (!live.ranking.doubt && !NearTie(live.around.text->score, live.score)))) {
+              (!live.ranking.doubt && !NearTie(live.around.text->score, live.score)) ||
+              // A form that moves part of the string: its bytes cannot argue against the text.
+              (!live.mismatch.empty() && live.around.text->layout.byteOfUnit < 0))) {
     // The text starts where the gate does, in a layout that another form or swap code reads.
     const TextLayout& layout = live.around.text->layout;
     const uint32_t size = static_cast<uint32_t>(live.around.gate.back() - '0');
