@@ -13,10 +13,10 @@ namespace zelhost {
 struct DeviceRecord {
   uint32_t target = 0;
   std::string url;
-  std::string kind;    // "Modbus TCP", "S7"
-  std::string device;  // "127.0.0.1:1502", "unit 7 on /dev/ttyUSB0 (19200 baud, 8E1)",
-                       // "192.0.2.20:102 (rack 0, slot 1)"
-  uint32_t unit = 0;   // a Modbus device's unit; 0 for other kinds
+  std::string kind;    // the kind's name, as its row gives it
+  std::string device;  // where it is, as the kind describes it: an address and port, a serial
+                       // line and its settings, the place of a controller
+  uint32_t unit = 0;   // the unit it answers as, where its kind has units; else 0
   uint32_t timeoutMs = 0;
 };
 

@@ -23,8 +23,8 @@ std::string IntFileText(const std::vector<SurveyDevice>& devices, const GatePlan
                         const std::string& stamp);
 
 // What a text that no target number given serves needs, in words: "needs swap code 1 or 3,
-// which no target number given for modbus-tcp://... has: give --target 4=URL as well and survey
-// again, or add the INT line '4 = 1' and the gate \"HR200 04082\"".
+// which no target number given for URL has: give --target 4=URL as well and survey again, or
+// add the INT line '4 = 3' and the gate \"HR200   04082\"".
 std::string UnservedWords(const SurveyDevice& device, const UnservedText& text);
 
 }  // namespace zelhost

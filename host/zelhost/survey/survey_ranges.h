@@ -45,9 +45,8 @@ std::string RangeText(const OrlKindFacts& kind, const SurveyRange& range);
 // units from place written as a range: "HR2000-2099", "DB3.DBB10-19", "MB7".
 std::string UnitsText(const OrlKindFacts& kind, const OrlPlace& place, uint32_t units);
 
-// The forms of every kind's ranges, for help: "HR0-1199 or IR0-199 (registers, first to last)
-// on Modbus; DB1-DB10, DB7 (data blocks, whole) or MB0-255, IB0-63, QB0-63 (bytes) on an S7
-// controller".
+// The forms of every kind's ranges, for help, each kind's family as its row names it: the
+// blocks of its numbered areas, whole, and the units of its other areas, first to last.
 std::string RangesHelp();
 
 }  // namespace zelhost
