@@ -100,6 +100,14 @@ void Relay::Stop() {
   CloseSocket(listener_);
 }
 
+bool Relay::Carried(uint32_t chunks, uint32_t waitMs) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (carried_ < chunks && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return carried_ >= chunks;
+}
+
 void Relay::Run() {
   Socket client = kNone;
   Socket server = kNone;
@@ -144,6 +152,7 @@ void Relay::Run() {
         CloseBoth(client, server);
         break;
       }
+      if (fromClient) ++carried_;
     }
   }
   CloseBoth(client, server);

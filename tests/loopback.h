@@ -53,6 +53,9 @@ class Relay {
   void Drop(Close how = Close::kOrderly);
   // Closes the connection and the listener, as a server that stops: later connects are refused.
   void Stop();
+  // Whether the client has sent at least chunks pieces through it (requests, as a client sends
+  // them), waiting up to waitMs for them.
+  bool Carried(uint32_t chunks, uint32_t waitMs) const;
 
  private:
   void Run();
@@ -63,6 +66,7 @@ class Relay {
   std::atomic<bool> stop_{false};
   std::atomic<bool> drop_{false};
   std::atomic<bool> reset_{false};
+  std::atomic<uint32_t> carried_{0};
   std::thread thread_;
 };
 

@@ -207,9 +207,9 @@ TEST_F(ModbusSurveyTest, FilesThereAlreadyAreReplacedOnlyWithForce) {
 
 TEST_F(ModbusSurveyTest, ADroppedConnectionIsOpenedAgainAndTheSurveyGoesOn) {
   loopback::Relay relay(Port());
+  // Midway: once five of the sweep's some forty requests have gone through.
   std::thread dropper([&relay] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    relay.Drop(loopback::Relay::Close::kReset);
+    if (relay.Carried(5, 60000)) relay.Drop(loopback::Relay::Close::kReset);
   });
   const Outcome run =
       Shell(Zelhost("survey --dir " + Quoted(folder_.string()) + " --rate 100 --json" +
