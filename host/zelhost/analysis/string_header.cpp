@@ -33,9 +33,7 @@ std::string AddressAfterHeader(const OrlKindFacts& kind, const std::string& addr
   std::string newPart = AddressOf(kind, *where);
   if (newPart.empty() || newPart.size() > width) return "";
   newPart.resize(width, ' ');
-  char trailer[8];
-  std::snprintf(trailer, sizeof(trailer), "%02u1", static_cast<unsigned>(used));
-  return newPart + address.substr(width, 2) + trailer;
+  return newPart + address.substr(width, 2) + GateTrailer(0, used, 1).substr(2);
 }
 
 std::string HeaderWords(const OrlKindFacts& kind, const StringHeader& header) {

@@ -113,10 +113,7 @@ std::string GateFor(const GateOnDevice& gate, const OrlPlace& gatePlace, const O
     return "";
   }
   part.resize(static_cast<std::size_t>(gate.width), ' ');
-  char trailer[8];
-  std::snprintf(trailer, sizeof(trailer), "%02u%02u%u", static_cast<unsigned>(gate.target),
-                static_cast<unsigned>(length), static_cast<unsigned>(size));
-  const std::string address = part + trailer;
+  const std::string address = part + GateTrailer(gate.target, length, size);
   // The driver's own grammar first: a gate it would refuse is never proposed.
   const zelstr::GateAddress decoded =
       zelstr::DecodeGateAddress(address.c_str(), address.size(), gate.width);

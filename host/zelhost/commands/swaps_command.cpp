@@ -181,10 +181,8 @@ std::pair<int32_t, std::string> LiveGate(const std::string& part, uint32_t size,
   const std::size_t width = std::max<std::size_t>(8, part.size() + 1);
   std::string address = part;
   address.resize(width, ' ');
-  char trailer[8];
-  std::snprintf(trailer, sizeof(trailer), "%02u%02u%u", unsigned{kLiveTarget},
-                static_cast<unsigned>(length), static_cast<unsigned>(size));
-  return {static_cast<int32_t>(width), address + trailer};
+  return {static_cast<int32_t>(width),
+          address + GateTrailer(kLiveTarget, static_cast<uint32_t>(length), size)};
 }
 
 // The way of the first reading to prove: the element size that the address's form moves, else
@@ -273,10 +271,7 @@ void FindAround(ZelMainFunction zelMain, const OrlKindFacts& kind, const std::st
   const auto width = static_cast<int32_t>(std::max<std::size_t>(8, address.size() + 3));
   std::string gate = address;
   gate.resize(static_cast<std::size_t>(width), ' ');
-  char trailer[8];
-  std::snprintf(trailer, sizeof(trailer), "%02u%02u%u", unsigned{kLiveTarget},
-                static_cast<unsigned>(PaddedLength(length, size)), static_cast<unsigned>(size));
-  gate += trailer;
+  gate += GateTrailer(kLiveTarget, static_cast<uint32_t>(PaddedLength(length, size)), size);
   const GateOnDevice onDevice{&kind, kLiveTarget, gate, address, width, length, size, 0};
   result.around = FindTextAround(onDevice, best);
   result.aroundWords = RelationWords(result.around, onDevice);

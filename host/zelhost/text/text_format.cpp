@@ -98,4 +98,11 @@ std::string HexView(const Bytes& bytes, const std::string& indent) {
   return out;
 }
 
+std::string GateTrailer(uint32_t target, uint32_t length, uint32_t size) {
+  const auto twoDigits = [](uint32_t number) {
+    return (number < 10 ? "0" : "") + std::to_string(number);
+  };
+  return twoDigits(target) + twoDigits(length) + std::to_string(size);
+}
+
 }  // namespace zelhost

@@ -38,6 +38,10 @@ std::string Escape(const std::string& text);
 std::string EscapePath(const std::string& path);
 std::string QuotePath(const std::string& path);
 
+// The trailer of a gate address string: the target number and the string length in two
+// digits each, the element size in one ("03102").
+std::string GateTrailer(uint32_t target, uint32_t length, uint32_t size);
+
 // How many of the bytes are not NUL: what a reading of them could show.
 std::size_t NonNulBytes(const Bytes& bytes);
 
